@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/CSearchErgebnisArray.h"
+#include "platform/COleDateTime.h"
+
+#include <QStringList>
+
+#include <cstdint>
+
+class CRunFeedback;
+
+// What the walk's per-entry filter needs, and the set that collects results.
+class CSearchData
+{
+public:
+    CSearchData() = default;
+    CSearchData(const CSearchData&) = delete;
+    CSearchData& operator=(const CSearchData&) = delete;
+    virtual ~CSearchData() = default;
+
+    QStringList m_arrPatterns;  // empty: every name passes
+    bool m_bUseDate = false;
+    COleDateTime m_dateFrom;
+    COleDateTime m_dateTo;
+    bool m_bUseSize = false;
+    std::int64_t m_nSizeFrom = -1;  // -1: no bound
+    std::int64_t m_nSizeTo = -1;
+    CRunFeedback* m_pMainFrame = nullptr;  // not owned
+    CSearchErgebnisArray m_arrResults;
+};

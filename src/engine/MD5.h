@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The MD5 message digest of RFC 1321.
+class MD5
+{
+public:
+    MD5();
+    // Ignored once finalised.
+    void Update(const void* data, std::size_t count);
+    // Pads and stores the digest; does nothing when already finalised.
+    void Finalize();
+    // Empty (all zero / empty text) before Finalize.
+    std::array<unsigned char, 16> GetRawDigest() const;
+    QString GetHexDigest() const;
+    bool isFinalized() const { return m_finalized; }
+
+private:
+    void Transform(const unsigned char* block);
+
+    std::uint32_t m_state[4];
+    std::uint64_t m_bitCount = 0;
+    unsigned char m_buffer[64];
+    std::array<unsigned char, 16> m_digest{};
+    bool m_finalized = false;
+};

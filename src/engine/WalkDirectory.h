@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <ctime>
+
+// One entry of a directory listing, valid only during the callback. Size and
+// time are read lazily (Stat), so a callback whose name filter rejects the
+// entry costs no stat call.
+struct WalkEntry
+{
+    int dirFd = -1;              // the directory being listed, for fstatat
+    const char* nativeName = nullptr;
+    QString name;                // decoded for display, matching and sorting
+    bool bDirectory = false;     // from the listing; a symbolic link is never one
+    bool bSymLink = false;
+
+    // lstat of the entry; false when it vanished (size 0, time invalid then).
+    bool Stat() const;
+    std::uint64_t Size() const;
+    timespec ModifiedTime() const;
+
+private:
+    mutable bool m_statDone = false;
+    mutable bool m_statOk = false;
+    mutable std::uint64_t m_size = 0;
+    mutable timespec m_mtime{};
+};
+
+struct WalkContext;
+using WalkCallback = void (*)(const QString& directory, const QByteArray& nativeDirectory, WalkContext* context);
+
+// Filled by the run and handed to WalkDirectory.
+struct WalkContext
+{
+    bool bRecursive = false;
+    bool bIncludeDirectories = false;
+    WalkCallback pfnCallback = nullptr;  // may be null: nothing is reported
+    bool bCancel = false;                // set by the callback; stops the walk
+    void* pUserData = nullptr;           // the run's CSearchData, not owned
+    const WalkEntry* pFindData = nullptr;
+};
+
+// Lists the tree below directory depth-first, pre-order, entries in the order
+// the file system gives them. Directories that cannot be listed are skipped
+// silently; symbolic links are reported but never entered. Always true.
+bool WalkDirectory(const QByteArray& nativeDirectory, WalkContext& context);

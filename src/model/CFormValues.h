@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/COleDateTime.h"
+
+#include <QString>
+
+// The search form's values as one plain record: what a search run is fed with
+// and what a .vrx document stores. Unit fields are combo indices (0 Byte,
+// 1 KByte, 2 MByte, -1 none selected).
+struct CFormValues
+{
+    QString m_strFileNames;
+    QString m_strSuchstrings;
+    QString m_strDirectory;
+    bool m_bCaseSensitive = false;
+    bool m_bSubdirectories = true;
+    bool m_bUseDate = false;
+    COleDateTime m_dateFrom;
+    COleDateTime m_dateTo;
+    bool m_bUseSize = false;
+    QString m_strSizeFrom;
+    int m_nSizeUnitFrom = 0;
+    QString m_strSizeTo;
+    int m_nSizeUnitTo = 0;
+    bool m_bDuplicates = false;
+    bool m_bUnicode = false;
+    bool m_bDirectoryNames = false;
+};

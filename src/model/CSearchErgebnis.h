@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/COleDateTime.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// One directory entry that passed the walk's filters.
+class CSearchErgebnis
+{
+public:
+    CSearchErgebnis() = default;
+    virtual ~CSearchErgebnis() = default;
+
+    QString m_strPath;          // directory as walked (ending in '/') plus name
+    COleDateTime m_dtModified;  // last-write time, local
+    std::uint64_t m_nSize = 0;
+    std::array<unsigned char, 16> m_checksum{};  // raw MD5, from the duplicate pass
+    QString m_strChecksum;      // 32 lowercase hex digits, or empty
+    QString m_strFound;         // found search strings joined by ", "
+    bool m_bDuplicate = false;
+    bool m_bDirectory = false;
+    bool m_bSymLink = false;    // a link is listed but never entered, read or paired
+    QByteArray m_nativePath;    // exact path bytes, for open, delete and reveal
+};

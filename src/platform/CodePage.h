@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The locale's 8-bit character set (UTF-8 on Linux). Unmappable characters
+// become the replacement character of the conversion.
+QByteArray ToAnsi(const QString& text);
+QString FromAnsi(const QByteArray& bytes);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+// A file opened for reading with every other opener that takes a lock kept
+// out (flock LOCK_EX|LOCK_NB). Directories and special files are refused as
+// access denied without ever blocking. Every failure raises CFileException
+// with the display path.
+class ExclusiveFile
+{
+public:
+    ExclusiveFile() = default;
+    ExclusiveFile(const ExclusiveFile&) = delete;
+    ExclusiveFile& operator=(const ExclusiveFile&) = delete;
+    ~ExclusiveFile();
+
+    // nativePath: the exact bytes of the path; displayPath: for messages.
+    void Open(const QByteArray& nativePath, const QString& displayPath);
+    // Reads up to count bytes; fewer only at the end of the file.
+    std::size_t Read(void* buffer, std::size_t count);
+    // Moves the position relative to the current one; returns the new position.
+    std::int64_t SeekFromCurrent(std::int64_t offset);
+    void Close();
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+    QString m_path;
+};
