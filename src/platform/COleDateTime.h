@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 
 class COleDateTimeSpan;
@@ -64,6 +65,10 @@ public:
     static double fromLinear(double linear);
 
 private:
+    // Sets year-month-day 00:00:00, lowering the day to 28 at most until the
+    // date exists.
+    bool setLastValidDay(std::int64_t year, std::int64_t month, int day);
+
     double m_dt = 0.0;
     DateTimeStatus m_status = valid;
 };
@@ -77,6 +82,8 @@ public:
     COleDateTimeSpan() = default;
     explicit COleDateTimeSpan(double days);
     COleDateTimeSpan(long days, int hours, int minutes, int seconds);
+    // A span with the given status, no range check (null and invalid results).
+    static COleDateTimeSpan fromParts(double days, DateTimeSpanStatus status);
 
     double GetTotalDays() const { return m_span; }
     DateTimeSpanStatus GetStatus() const { return m_status; }
