@@ -28,6 +28,11 @@ public:
     bool isOpen() const { return m_fd >= 0; }
 
 private:
+    // Takes flock(LOCK_EX|LOCK_NB); a file system that cannot lock is read unlocked.
+    void lock();
+    // Closes and raises CFileException for error.
+    [[noreturn]] void fail(int error);
+
     int m_fd = -1;
     QString m_path;
 };
