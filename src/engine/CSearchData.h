@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WalkProgress.h"
 #include "model/CSearchErgebnisArray.h"
 #include "platform/COleDateTime.h"
 
@@ -27,4 +28,5 @@ public:
     std::int64_t m_nSizeTo = -1;
     CRunFeedback* m_pMainFrame = nullptr;  // not owned
     CSearchErgebnisArray m_arrResults;
+    WalkProgress m_walkProgress;  // OnWalkEntry's state; Reset() when a run starts
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <sys/types.h>
 
 // One entry of a directory listing, valid only during the callback. Size and
 // time are read lazily (Stat), so a callback whose name filter rejects the
@@ -19,10 +20,14 @@ struct WalkEntry
 
     // lstat of the entry; false when it vanished (size 0, time invalid then).
     bool Stat() const;
+    // 0 for a directory (directories list without a size), else the lstat size.
     std::uint64_t Size() const;
     timespec ModifiedTime() const;
+    // File type and permission bits; 0 when the entry vanished.
+    mode_t Mode() const;
 
 private:
+    mutable mode_t m_mode = 0;
     mutable bool m_statDone = false;
     mutable bool m_statOk = false;
     mutable std::uint64_t m_size = 0;
@@ -44,6 +49,9 @@ struct WalkContext
 };
 
 // Lists the tree below directory depth-first, pre-order, entries in the order
-// the file system gives them. Directories that cannot be listed are skipped
-// silently; symbolic links are reported but never entered. Always true.
+// the file system gives them; "." and ".." are never reported. Directories
+// that cannot be listed are skipped silently; symbolic links are reported but
+// never entered. The callback receives the listed directory ending in '/'
+// (the walk appends one unless it is there, so "/" stays "/"), as display
+// text and as native bytes. Always true.
 bool WalkDirectory(const QByteArray& nativeDirectory, WalkContext& context);
