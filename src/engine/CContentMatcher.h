@@ -1,29 +1,47 @@
 #pragma once
 
 #include "engine/Constants.h"
+#include "engine/ReadBuffer.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <vector>
 
-// Decides which search strings a file contains. Keeps one read buffer from
-// file to file (at most chunk limit + 2 bytes).
+// Decides which search strings a file contains. Files of at least the chunk
+// limit are read in chunks of that size, each next chunk starting 100 bytes
+// before the end of the previous one, so strings of up to 100 bytes are found
+// across a border. Keeps one read buffer from file to file (at most chunk
+// limit + 2 bytes).
+//
+// A file that begins FF FE is searched as UTF-16LE when unicode is set; else
+// the strings are converted to the locale's 8-bit set. The text of a chunk
+// ends at its first zero byte (zero unit in UTF-16). Without caseSensitive
+// only a to z fold.
+//
+// Symbolic links: the caller never passes one (a link is no result and no
+// error there); a path that reaches a directory or a special file fails as
+// access denied without blocking.
 class CContentMatcher
 {
 public:
+    // chunkLimit must exceed the 100-byte overlap; smaller values are raised
+    // to 101. Tests shrink it to reach chunk borders with small files.
     explicit CContentMatcher(std::size_t chunkLimit = CHUNK_LIMIT);
 
     // True when a string was found (at once for an empty list, without
-    // opening the file). found: the found strings joined by ", "; error: a
-    // German message or empty. Never throws.
+    // opening the file). found: the found strings, unchanged, in list order
+    // once per chunk they occur in, joined by ", "; error: a German message,
+    // "Lesefehler" when the bytes read differ from size, or empty. Strings
+    // found before a failure stay found. Never throws.
     bool FindStringsInFile(const QString& path, const QByteArray& nativePath, std::uint64_t size,
                            bool caseSensitive, bool unicode, const QStringList& strings,
                            QString& found, QString& error);
 
+    std::size_t bufferCapacity() const { return m_buffer.capacity(); }
+
 private:
     std::size_t m_chunkLimit;
-    std::vector<char> m_buffer;
+    ReadBuffer m_buffer;
 };

@@ -1,0 +1,174 @@
+#include "engine/CContentMatcher.h"
+
+#include "engine/TextSearch.h"
+#include "framework/StringTable.h"
+#include "platform/CodePage.h"
+#include "platform/ExclusiveFile.h"
+#include "platform/FileError.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t OVERLAP = 100;
+constexpr char16_t BYTE_ORDER_MARK = 0xFEFF;
+constexpr qsizetype MESSAGE_LIMIT = 1000;  // characters, terminator included
+
+QString foldedCopy(const QString& text, bool caseSensitive)
+{
+    QString copy = text;
+    if (!caseSensitive)
+        FoldAsciiLetters(reinterpret_cast<char16_t*>(copy.data()), static_cast<std::size_t>(copy.size()));
+    return copy;
+}
+
+// The search of one file: the strings as searched, the found text so far.
+class FileSearch
+{
+public:
+    FileSearch(const QStringList& strings, bool caseSensitive, bool unicode, QString& found)
+        : m_strings(strings), m_caseSensitive(caseSensitive), m_unicode(unicode), m_found(found)
+    {
+    }
+
+    // On the first chunk: settles the mode by the byte order mark and returns
+    // where the text starts.
+    std::size_t Begin(const char* data, std::size_t bytes);
+    // Searches bytes at text (followed by two zero bytes); folds it in place.
+    void SearchChunk(char* text, std::size_t bytes);
+    bool anyFound() const { return m_anyFound; }
+
+private:
+    void prepareNeedles();
+    template <typename Unit>
+    void scan(Unit* text, std::size_t maxUnits, const std::vector<std::basic_string<Unit>>& needles);
+
+    const QStringList& m_strings;
+    bool m_caseSensitive;
+    bool m_unicode;
+    QString& m_found;
+    bool m_anyFound = false;
+    std::vector<std::string> m_ansiNeedles;
+    std::vector<std::u16string> m_wideNeedles;
+};
+
+std::size_t FileSearch::Begin(const char* data, std::size_t bytes)
+{
+    std::size_t start = 0;
+    // With fewer than two bytes there is no room for a mark: the mode stays.
+    if (m_unicode && bytes >= 2) {
+        const auto first = static_cast<char16_t>(static_cast<unsigned char>(data[0])
+                                                  | static_cast<unsigned char>(data[1]) << 8);
+        if (first == BYTE_ORDER_MARK)
+            start = 2;
+        else
+            m_unicode = false;
+    }
+    prepareNeedles();
+    return start;
+}
+
+void FileSearch::prepareNeedles()
+{
+    for (const QString& text : m_strings) {
+        const QString folded = foldedCopy(text, m_caseSensitive);
+        if (m_unicode) {
+            m_wideNeedles.emplace_back(reinterpret_cast<const char16_t*>(folded.utf16()), static_cast<std::size_t>(folded.size()));
+        } else {
+            const QByteArray bytes = ToAnsi(folded);
+            m_ansiNeedles.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        }
+    }
+}
+
+void FileSearch::SearchChunk(char* text, std::size_t bytes)
+{
+    if (m_unicode) {
+        // An odd last byte pairs with the first terminating zero.
+        scan(reinterpret_cast<char16_t*>(text), (bytes + 1) / 2, m_wideNeedles);
+    } else {
+        scan(text, bytes, m_ansiNeedles);
+    }
+}
+
+template <typename Unit>
+void FileSearch::scan(Unit* text, std::size_t maxUnits, const std::vector<std::basic_string<Unit>>& needles)
+{
+    const std::size_t length = TextLength(text, maxUnits);
+    if (!m_caseSensitive)
+        FoldAsciiLetters(text, length);
+    for (std::size_t i = 0; i < needles.size(); ++i) {
+        if (ContainsText(text, length, needles[i].data(), needles[i].size())) {
+            m_found += m_strings[static_cast<qsizetype>(i)];
+            m_found += QLatin1String(", ");
+            m_anyFound = true;
+        }
+    }
+}
+
+// Reads and searches chunk by chunk; returns the total of bytes read, each
+// overlap counted once.
+std::uint64_t searchChunks(ExclusiveFile& file, char* buffer, std::size_t chunk, bool chunked, FileSearch& search)
+{
+    std::uint64_t total = 0;
+    for (bool first = true;; first = false) {
+        const std::size_t n = file.Read(buffer, chunk);
+        total += n;
+        if (n == 0)
+            break;
+        // Ends the data both as an 8-bit and as a 16-bit string.
+        buffer[n] = buffer[n + 1] = 0;
+        const std::size_t start = first ? search.Begin(buffer, n) : 0;
+        search.SearchChunk(buffer + start, n - start);
+        if (!chunked || n != chunk)
+            break;
+        file.SeekFromCurrent(-static_cast<std::int64_t>(OVERLAP));
+        total -= OVERLAP;
+    }
+    return total;
+}
+
+void removeTrailingSeparators(QString& found)
+{
+    qsizetype end = found.size();
+    while (end > 0 && (found[end - 1] == u',' || found[end - 1] == u' '))
+        --end;
+    found.truncate(end);
+}
+
+}  // namespace
+
+CContentMatcher::CContentMatcher(std::size_t chunkLimit)
+    : m_chunkLimit(std::max(chunkLimit, OVERLAP + 1)), m_buffer(m_chunkLimit + 2)
+{
+}
+
+bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& nativePath, std::uint64_t size,
+                                        bool caseSensitive, bool unicode, const QStringList& strings,
+                                        QString& found, QString& error)
+{
+    found.clear();
+    error.clear();
+    if (strings.isEmpty())
+        return true;
+    FileSearch search(strings, caseSensitive, unicode, found);
+    try {
+        const bool chunked = size >= m_chunkLimit;
+        const std::size_t chunk = chunked ? m_chunkLimit : static_cast<std::size_t>(size);
+        ExclusiveFile file;
+        file.Open(nativePath, path);
+        char* buffer = m_buffer.Reserve(chunk + 2);
+        if (searchChunks(file, buffer, chunk, chunked, search) != size)
+            error = LoadString(IDS_READ_ERROR);
+    } catch (const CFileException& failure) {
+        error = failure.GetErrorMessage().left(MESSAGE_LIMIT - 1);
+    } catch (const std::bad_alloc&) {
+        error = QStringLiteral("Nicht genügend Speicher.");
+    }
+    if (search.anyFound())
+        removeTrailingSeparators(found);
+    return search.anyFound();
+}

@@ -1,0 +1,276 @@
+#include "engine/CContentMatcher.h"
+
+#include "support/TempTree.h"
+#include "support/Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray utf16le(const QString& text, bool mark = true)
+{
+    QByteArray bytes = mark ? QByteArray("\xff\xfe", 2) : QByteArray();
+    for (const QChar c : text) {
+        bytes += static_cast<char>(c.unicode() & 0xff);
+        bytes += static_cast<char>(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+struct Outcome {
+    bool result = false;
+    QString found;
+    QString error;
+};
+
+class CContentMatcherTest : public ::testing::Test
+{
+protected:
+    // size -1: the file's own size.
+    Outcome search(CContentMatcher& matcher, const QString& path, const QStringList& strings,
+                   bool caseSensitive = true, bool unicode = false, std::int64_t size = -1)
+    {
+        const std::uint64_t walkSize = size >= 0 ? static_cast<std::uint64_t>(size)
+                                                 : static_cast<std::uint64_t>(QFile(path).size());
+        Outcome out;
+        out.found = "stale";
+        out.error = "stale";
+        out.result = matcher.FindStringsInFile(path, QFile::encodeName(path), walkSize, caseSensitive, unicode,
+                                               strings, out.found, out.error);
+        return out;
+    }
+
+    Outcome search(const QByteArray& content, const QStringList& strings, bool caseSensitive = true,
+                   bool unicode = false)
+    {
+        return search(matcher, tree.file("content.bin", content), strings, caseSensitive, unicode);
+    }
+
+    TempTree tree;
+    CContentMatcher matcher;
+};
+
+TEST_F(CContentMatcherTest, FindsStringsInSmallFiles)
+{
+    const struct {
+        const char* name;
+        QByteArray content;
+        QStringList strings;
+        bool caseSensitive;
+        bool unicode;
+        bool result;
+        QString found;
+    } rows[] = {
+        {"empty file", "", {"a"}, true, false, false, ""},
+        {"list order Demo, Test", "xx Test yy Demo", {"Demo", "Test"}, true, false, true, "Demo, Test"},
+        {"list order Test, Demo", "xx Test yy Demo", {"Test", "Demo"}, true, false, true, "Test, Demo"},
+        {"substring of a found string", "Test", {"Test", "es", "nope"}, true, false, true, "Test, es"},
+        {"case-sensitive misses", "TEST", {"Test"}, true, false, false, ""},
+        {"case folded", "tEsT", {"Test"}, false, false, true, "Test"},
+        {"found string keeps its case", "TEST", {"tesT"}, false, false, true, "tesT"},
+        {"umlaut folding: only a-z fold", "x äBC", {"äbc"}, false, false, true, "äbc"},
+        {"umlaut folding: Ä stays Ä", "x ÄBC", {"äbc"}, false, false, false, ""},
+        {"text ends at the first zero byte", QByteArray("0123456789\0Test", 15), {"789", "Test"}, true, false, true,
+         "789"},
+        {"UTF-16 with mark", utf16le("a Test"), {"Test"}, true, true, true, "Test"},
+        {"UTF-16 case folded", utf16le("a Test"), {"tEST"}, false, true, true, "tEST"},
+        {"UTF-16 umlauts", utf16le("ÄBC äBC"), {"äbc", "Äbc"}, false, true, true, "äbc, Äbc"},
+        {"UTF-16 mark is not text", utf16le("Test"), {QString(QChar(0xfeff)) + "T"}, true, true, false, ""},
+        {"UTF-16 ends at a zero unit", utf16le(QString("ab") + QChar(0) + "Test"), {"Test", "ab"}, true, true, true,
+         "ab"},
+        {"UTF-16 zero byte is no end", utf16le(QString("a") + QChar(0x0100) + "Test"), {"Test"}, true, true, true,
+         "Test"},
+        {"UTF-16 odd length keeps its last byte", utf16le("Te").left(5), {"Te"}, true, true, true, "Te"},
+        {"UTF-16 byte match off a unit boundary", QByteArray("\xff\xfe" "AT\0e\0B", 8), {"Te"}, true, true, false, ""},
+        {"UTF-16 file read as 8-bit", utf16le("Test"), {"Te"}, true, false, false, ""},
+        {"UTF-16 file read as 8-bit: mark and first letter", utf16le("Test"), {"T"}, true, false, true, "T"},
+        {"no mark with unicode: 8-bit", "Test", {"Test"}, true, true, true, "Test"},
+        {"big-endian mark is 8-bit", "\xfe\xff" "Test", {"Test"}, true, true, true, "Test"},
+        {"UTF-8 mark is 8-bit", "\xef\xbb\xbf" "Test", {"Test"}, true, true, true, "Test"},
+        {"one byte stays in UTF-16 mode", "A", {"A"}, true, true, true, "A"},
+        {"8-bit search uses UTF-8", "Grüße", {"Grüße", "Gr\u00fc"}, true, false, true, "Grüße, Grü"},
+        {"trailing comma and blank of a string go", "a, b", {"a, "}, true, false, true, "a"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome out = search(row.content, row.strings, row.caseSensitive, row.unicode);
+        EXPECT_EQ(out.result, row.result);
+        EXPECT_EQ(out.found, row.found);
+        EXPECT_EQ(out.error, QString());
+    }
+}
+
+TEST_F(CContentMatcherTest, EmptyListNeverOpensTheFile)
+{
+    const Outcome out = search(matcher, tree.path("missing"), {});
+    EXPECT_TRUE(out.result);
+    EXPECT_TRUE(out.found.isEmpty());
+    EXPECT_TRUE(out.error.isEmpty());
+}
+
+TEST_F(CContentMatcherTest, FailuresBecomeGermanMessages)
+{
+    const QString locked = tree.file("locked.txt", "Test");
+    const int holder = ::open(QFile::encodeName(locked).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    tree.dir("folder");
+    tree.fifo("pipe");
+    const QString longPath = tree.path(QString(1100, 'n') + "/x");
+    const struct {
+        const char* name;
+        QString path;
+        QString error;
+    } rows[] = {
+        {"missing", tree.path("missing"), tree.path("missing") + " wurde nicht gefunden."},
+        {"locked", locked, "Freigabeverletzung beim Zugriff auf " + locked + "."},
+        {"directory", tree.path("folder"), "Zugriff auf " + tree.path("folder") + " wurde verweigert."},
+        {"FIFO never blocks", tree.path("pipe"), "Zugriff auf " + tree.path("pipe") + " wurde verweigert."},
+        {"message cut to 999 characters", longPath, (longPath + " enthält eine falsche Pfadangabe.").left(999)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome out = search(matcher, row.path, {"Test"}, true, false, 4);
+        EXPECT_FALSE(out.result);
+        EXPECT_TRUE(out.found.isEmpty());
+        EXPECT_EQ(out.error, row.error);
+    }
+    ::close(holder);
+}
+
+TEST_F(CContentMatcherTest, UnreadableFileIsAccessDenied)
+{
+    const QString path = tree.file("secret.txt", "Test");
+    tree.setMode("secret.txt", 0000);
+    EXPECT_TRUE(RunUnprivileged([&] {
+        const Outcome out = search(matcher, path, {"Test"});
+        return !out.result && out.error == "Zugriff auf " + path + " wurde verweigert.";
+    }));
+}
+
+TEST_F(CContentMatcherTest, SizeFromTheWalkBoundsTheRead)
+{
+    const QString path = tree.file("changed.txt", "Demo and Test");
+    const struct {
+        const char* name;
+        std::int64_t walkSize;
+        bool result;
+        QString found;
+        QString error;
+    } rows[] = {
+        {"grown: only the old size is searched", 4, true, "Demo", ""},
+        {"shrunk: what was read counts", 40, true, "Demo, Test", "Lesefehler"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome out = search(matcher, path, {"Demo", "Test"}, true, false, row.walkSize);
+        EXPECT_EQ(out.result, row.result);
+        EXPECT_EQ(out.found, row.found);
+        EXPECT_EQ(out.error, row.error);
+    }
+    const Outcome none = search(matcher, path, {"absent"}, true, false, 40);
+    EXPECT_FALSE(none.result);
+    EXPECT_EQ(none.error, "Lesefehler");
+}
+
+// Chunk borders with a 1000-byte limit: chunks start at 0, 900, 1800, ...
+class ChunkedMatcherTest : public CContentMatcherTest
+{
+protected:
+    static QByteArray filler(int size) { return QByteArray(size, '.'); }
+
+    // bytes with text written over them at offset.
+    static QByteArray placed(QByteArray bytes, int offset, const QByteArray& text)
+    {
+        bytes.replace(offset, text.size(), text);
+        return bytes;
+    }
+
+    CContentMatcher small{1000};
+};
+
+TEST_F(ChunkedMatcherTest, ChunkBordersAndOverlap)
+{
+    const QByteArray hundred = QByteArray(99, 'M') + 'X';
+    const QByteArray long120 = QByteArray(119, 'L') + 'E';
+    const struct {
+        const char* name;
+        QByteArray content;
+        QStringList strings;
+        bool caseSensitive;
+        QString found;
+    } rows[] = {
+        {"below the limit: one chunk", placed(filler(999), 990, "Test"), {"Test"}, true, "Test"},
+        {"across the first border", placed(filler(1500), 998, "Test"), {"Test"}, true, "Test"},
+        {"inside the overlap: listed per chunk", placed(filler(1500), 950, "Test"), {"Test"}, true, "Test, Test"},
+        {"in two chunks, list order per chunk", placed(placed(filler(2000), 10, "Demo"), 1500, "Test"), {"Test", "Demo"}, true,
+         "Demo, Test"},
+        {"100 bytes across a border are found", placed(filler(1500), 901, hundred), {hundred}, true, hundred},
+        {"longer strings across a border are missed", placed(filler(1500), 890, long120), {long120}, true, ""},
+        {"exactly the limit: a full chunk and its overlap", placed(filler(1000), 996, "Test"), {"Test"}, true, "Test, Test"},
+        {"zero byte ends only its chunk", placed(placed(filler(1500), 10, QByteArray(1, '\0')), 1200, "Test"), {"Test"}, true,
+         "Test"},
+        {"folding in every chunk", placed(placed(filler(2000), 5, "demo"), 1900, "DeMo"), {"Demo"}, false, "Demo, Demo"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome out = search(small, tree.file("chunked.bin", row.content), row.strings, row.caseSensitive);
+        EXPECT_EQ(out.found, row.found);
+        EXPECT_EQ(out.result, !row.found.isEmpty());
+        EXPECT_EQ(out.error, QString());
+        EXPECT_LE(small.bufferCapacity(), 1002u);
+    }
+}
+
+TEST_F(ChunkedMatcherTest, Utf16MarkHoldsForLaterChunks)
+{
+    // Later chunks start at even offsets, so units stay aligned.
+    QByteArray content = utf16le(QString(1000, '.'));
+    content.replace(1500, 8, utf16le("Test", false));
+    const Outcome out = search(small, tree.file("wide.bin", content), {"test"}, false, true);
+    EXPECT_EQ(out.found, "test");
+    EXPECT_EQ(out.error, QString());
+}
+
+TEST_F(ChunkedMatcherTest, GrownChunkedFileIsReadToItsEnd)
+{
+    const QString path = tree.file("grown.bin", placed(filler(2500), 2400, "Test"));
+    const Outcome grown = search(small, path, {"Test"}, true, false, 1200);
+    EXPECT_EQ(grown.found, "Test");
+    EXPECT_EQ(grown.error, "Lesefehler");
+
+    const Outcome shrunk = search(small, path, {"Test"}, true, false, 4000);
+    EXPECT_EQ(shrunk.found, "Test");
+    EXPECT_EQ(shrunk.error, "Lesefehler");
+}
+
+TEST(CContentMatcherDefaultLimitTest, SparseFileJustAbove100MiBIsReadInTwoChunks)
+{
+    TempTree tree;
+    const QString path = tree.file("sparse.bin");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const off_t size = static_cast<off_t>(CHUNK_LIMIT) + 50;
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    // The text of a chunk ends at its first zero byte, so a string is seen
+    // only where a chunk starts: at 0 and 100 bytes before the limit.
+    ASSERT_EQ(::pwrite(fd, "Alpha", 5, 0), 5);
+    ASSERT_EQ(::pwrite(fd, "Alpha", 5, static_cast<off_t>(CHUNK_LIMIT) - 100), 5);
+    ::close(fd);
+
+    CContentMatcher matcher;
+    QString found;
+    QString error;
+    EXPECT_TRUE(matcher.FindStringsInFile(path, QFile::encodeName(path), static_cast<std::uint64_t>(size), true,
+                                          false, {"Alpha"}, found, error));
+    EXPECT_EQ(found, "Alpha, Alpha");
+    EXPECT_EQ(error, QString());
+    EXPECT_LE(matcher.bufferCapacity(), CHUNK_LIMIT + 2);
+}
+
+}  // namespace
