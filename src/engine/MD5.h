@@ -21,7 +21,8 @@ public:
     bool isFinalized() const { return m_finalized; }
 
 private:
-    void Transform(const unsigned char* block);
+    // Runs the compression function over count whole 64-byte blocks.
+    void Transform(const unsigned char* blocks, std::size_t count);
 
     std::uint32_t m_state[4];
     std::uint64_t m_bitCount = 0;
