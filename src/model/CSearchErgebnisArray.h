@@ -21,6 +21,10 @@ public:
     void RemoveAt(int index) { m_records.erase(m_records.begin() + index); }
     // Deletes the record at index and removes it.
     void DeleteAt(int index);
+    // Deletes the record at index but keeps its slot empty, so no index moves;
+    // RemoveEmptySlots closes the gaps afterwards in one linear sweep.
+    void DeleteInPlace(int index);
+    void RemoveEmptySlots();
 
 private:
     std::vector<CSearchErgebnis*> m_records;

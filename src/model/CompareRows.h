@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class ResultRow;
+struct SortKey;
+
+// Compares two rows under a key list ended by SORT_END: negative puts a first,
+// positive b, 0 when every key finds them equal.
+int CompareRows(const ResultRow& a, const ResultRow& b, const SortKey* keys);
+
+// Stable sort: rows equal under the whole key list keep their order.
+void SortRows(std::vector<ResultRow>& rows, const SortKey* keys);
+
+// Code unit comparison folding only A-Z to a-z; a prefix comes first.
+int CompareNoCase(const QString& a, const QString& b);
+// Ordinal code unit comparison.
+int CompareCase(const QString& a, const QString& b);
