@@ -1,0 +1,187 @@
+#include "engine/CSearchRun.h"
+
+#include "engine/CDuplicatePass.h"
+#include "engine/CRunFeedback.h"
+#include "engine/CSearchData.h"
+#include "engine/OnWalkEntry.h"
+#include "engine/ProgressThrottle.h"
+#include "engine/SearchRequestRules.h"
+#include "engine/WalkDirectory.h"
+#include "framework/CDocument.h"
+#include "framework/StringTable.h"
+#include "model/CFormValues.h"
+#include "model/CHint.h"
+#include "model/HintCodes.h"
+#include "model/SortKey.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr SortKey NAME_ORDER[] = {{COL_DIRECTORY, 1}, {COL_FILENAME, 1}, {COL_EXTENSION, 1}, {SORT_END, 0}};
+constexpr SortKey DUPLICATE_ORDER[] = {{COL_CHECKSUM, 1}, {COL_SIZE, 1}, {COL_FILENAME, 1}, {SORT_END, 0}};
+
+// Anything (file, directory, even a dangling link) under the path.
+bool existsEntry(const QByteArray& path)
+{
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 || ::lstat(path.constData(), &info) == 0;
+}
+
+QByteArray nativePathOf(const CSearchErgebnis& record)
+{
+    return record.m_nativePath.isEmpty() ? QFile::encodeName(record.m_strPath) : record.m_nativePath;
+}
+
+// Clears the busy flag however the run is left.
+class BusyScope
+{
+public:
+    explicit BusyScope(std::atomic<bool>& busy) : m_busy(busy) { m_busy.store(true); }
+    ~BusyScope() { m_busy.store(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    std::atomic<bool>& m_busy;
+};
+
+}  // namespace
+
+CSearchRun::CSearchRun(CRunFeedback& feedback, CDocument& document, CView* sender, std::atomic<bool>& busy)
+    : m_feedback(feedback), m_document(document), m_sender(sender), m_busy(busy)
+{
+}
+
+const SortKey* CSearchRun::FinalSortKeys(bool duplicates)
+{
+    return duplicates ? DUPLICATE_ORDER : NAME_ORDER;
+}
+
+bool CSearchRun::Run(const CFormValues& values)
+{
+    Bounds bounds;
+    if (!Validate(values, bounds))
+        return false;
+
+    BusyScope busy(m_busy);
+    m_feedback.SetFileCount(0);
+    m_feedback.m_bCancel.store(false);
+    m_document.UpdateAllViews(m_sender, HINT_CLEAR);
+
+    CSearchData request;
+    Walk(values, bounds, request);
+    MatchContent(values, request);
+    if (values.m_bDuplicates)
+        CDuplicatePass(m_feedback, m_document, m_sender, m_ticks).Run(request.m_arrResults);
+    Finish(values.m_bDuplicates);
+    return true;
+}
+
+bool CSearchRun::Validate(const CFormValues& values, Bounds& bounds)
+{
+    bounds.directory = NormaliseDirectory(values.m_strDirectory);
+    if (!existsEntry(QFile::encodeName(bounds.directory))) {
+        m_feedback.ShowMessage(IDS_DIRECTORY_MISSING, values.m_strDirectory);
+        return false;
+    }
+    if (values.m_bUseDate && values.m_dateFrom > values.m_dateTo) {
+        m_feedback.ShowMessage(IDS_DATE_RANGE);
+        return false;
+    }
+    return !values.m_bUseSize || ConvertSizes(values, bounds);
+}
+
+bool CSearchRun::ConvertSizes(const CFormValues& values, Bounds& bounds)
+{
+    int messageId = 0;
+    if (!SizeTextToBytes(values.m_strSizeFrom, values.m_nSizeUnitFrom, bounds.sizeFrom, messageId)
+        || !SizeTextToBytes(values.m_strSizeTo, values.m_nSizeUnitTo, bounds.sizeTo, messageId)) {
+        m_feedback.ShowMessage(messageId);
+        return false;
+    }
+    if (bounds.sizeFrom != -1 && bounds.sizeTo != -1 && bounds.sizeFrom > bounds.sizeTo) {
+        m_feedback.ShowMessage(IDS_SIZE_RANGE);
+        return false;
+    }
+    return true;
+}
+
+void CSearchRun::Walk(const CFormValues& values, const Bounds& bounds, CSearchData& request)
+{
+    request.m_bUseDate = values.m_bUseDate;
+    request.m_dateFrom = values.m_dateFrom;
+    request.m_dateTo = values.m_dateTo;
+    request.m_bUseSize = values.m_bUseSize;
+    request.m_nSizeFrom = values.m_bUseSize ? bounds.sizeFrom : -1;
+    request.m_nSizeTo = values.m_bUseSize ? bounds.sizeTo : -1;
+    request.m_pMainFrame = &m_feedback;
+    request.m_arrPatterns = SplitList(values.m_strFileNames.trimmed());
+
+    request.m_walkProgress.m_tickSource = m_ticks;
+    request.m_walkProgress.Reset();
+    WalkContext context;
+    context.bRecursive = values.m_bSubdirectories;
+    context.bIncludeDirectories = values.m_bDirectoryNames;
+    context.pfnCallback = OnWalkEntry;
+    context.pUserData = &request;
+    WalkDirectory(QFile::encodeName(bounds.directory), context);
+}
+
+void CSearchRun::MatchContent(const CFormValues& values, CSearchData& request)
+{
+    const QStringList strings = SplitList(values.m_strSuchstrings);
+    CSearchErgebnisArray& results = request.m_arrResults;
+    const int count = results.GetCount();
+    ProgressThrottle throttle(m_ticks);
+    m_feedback.Progress(count, PROGRESS_START, IDS_READING_FILE);
+    for (int i = count - 1, k = 0; i >= 0; --i, ++k) {
+        MatchRecord(values, strings, request, i);
+        if (throttle.isDue()) {
+            m_feedback.SetProgressStep(k, count);
+            if (m_feedback.CheckCancel())
+                break;
+        }
+    }
+    // Dropped records leave empty slots so that no index moves in the loop.
+    results.RemoveEmptySlots();
+    m_feedback.Progress(0, PROGRESS_STOP);
+}
+
+void CSearchRun::MatchRecord(const CFormValues& values, const QStringList& strings, CSearchData& request, int index)
+{
+    CSearchErgebnis& record = *request.m_arrResults.GetAt(index);
+    QString found;
+    QString error;
+    // A link's content is never read: with search strings it is no result.
+    const bool isFound = strings.isEmpty()
+                         || (!record.m_bSymLink
+                             && m_matcher.FindStringsInFile(record.m_strPath, nativePathOf(record), record.m_nSize,
+                                                            values.m_bCaseSensitive, values.m_bUnicode, strings,
+                                                            found, error));
+    CHint errorHint;
+    if (!error.isEmpty())
+        errorHint = CHint::fromError(record.m_strPath, error, record.m_nativePath);
+    if (isFound) {
+        record.m_strFound = found;
+        if (!values.m_bDuplicates) {
+            CHint hint = CHint::fromResult(record);
+            m_document.UpdateAllViews(m_sender, HINT_ADD_RESULT, &hint);
+        }
+    } else {
+        request.m_arrResults.DeleteInPlace(index);
+    }
+    if (!error.isEmpty())
+        m_document.UpdateAllViews(m_sender, HINT_ADD_ERROR, &errorHint);
+}
+
+void CSearchRun::Finish(bool duplicates)
+{
+    m_document.UpdateAllViews(m_sender, HINT_RESULT_COUNT);
+    m_document.UpdateAllViews(m_sender, HINT_ERROR_COUNT);
+    CHint sort;
+    sort.m_pSortCriteria = FinalSortKeys(duplicates);
+    m_document.UpdateAllViews(nullptr, HINT_SORT, &sort);
+}

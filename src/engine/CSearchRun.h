@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/CContentMatcher.h"
+#include "platform/TickCount.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+
+class CDocument;
+class CRunFeedback;
+class CSearchData;
+class CView;
+struct CFormValues;
+struct SortKey;
+
+// One search run: validates the form's values, walks the tree, matches the
+// content, optionally pairs duplicates, and announces results, errors, the
+// counts and the final sort through the document's broadcast. The window,
+// the command-line front end and the tests drive the same object.
+//
+// Validation messages go to the feedback's ShowMessage and nothing is
+// broadcast then. A raised cancel flag never skips a step: each phase notices
+// it at its next progress update, and the counts and the sort always follow.
+class CSearchRun
+{
+public:
+    // busy: the document's flag, set from the end of validation to the end of
+    // the run (also when the run is left by an exception).
+    CSearchRun(CRunFeedback& feedback, CDocument& document, CView* sender, std::atomic<bool>& busy);
+
+    // The clock of every progress throttle of the run (walk included).
+    void setTickSource(TickSource ticks) { m_ticks = std::move(ticks); }
+
+    // False when a validation message stopped the run before it began.
+    bool Run(const CFormValues& values);
+
+    // The key list sent with HINT_SORT at the end of a run.
+    static const SortKey* FinalSortKeys(bool duplicates);
+
+private:
+    struct Bounds
+    {
+        QString directory;  // normalised
+        std::int64_t sizeFrom = -1;
+        std::int64_t sizeTo = -1;
+    };
+
+    bool Validate(const CFormValues& values, Bounds& bounds);
+    bool ConvertSizes(const CFormValues& values, Bounds& bounds);
+    void Walk(const CFormValues& values, const Bounds& bounds, CSearchData& request);
+    void MatchContent(const CFormValues& values, CSearchData& request);
+    void MatchRecord(const CFormValues& values, const QStringList& strings, CSearchData& request, int index);
+    void Finish(bool duplicates);
+
+    CRunFeedback& m_feedback;
+    CDocument& m_document;
+    CView* m_sender;
+    std::atomic<bool>& m_busy;
+    TickSource m_ticks = DefaultTickSource();
+    CContentMatcher m_matcher;
+};

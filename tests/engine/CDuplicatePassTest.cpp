@@ -1,0 +1,246 @@
+#include "engine/CDuplicatePass.h"
+
+#include "RecordingFakes.h"
+#include "framework/CDocument.h"
+#include "framework/StringTable.h"
+#include "model/CSearchErgebnisArray.h"
+#include "model/HintCodes.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+struct Made
+{
+    const char* path;
+    std::uint64_t size;
+    char content;  // the made-up digest is this byte 16 times; 0: the digest fails
+    bool symLink = false;
+};
+
+CSearchErgebnisArray* makeRecords(const std::vector<Made>& made)
+{
+    auto* results = new CSearchErgebnisArray;
+    for (const Made& m : made) {
+        auto* record = new CSearchErgebnis;
+        record->m_strPath = m.path;
+        record->m_nSize = m.size;
+        record->m_strFound = QString("found ") + m.path;
+        record->m_bSymLink = m.symLink;
+        results->Add(record);
+    }
+    return results;
+}
+
+std::vector<bool> marks(const CSearchErgebnisArray& results)
+{
+    std::vector<bool> result;
+    for (int i = 0; i < results.GetCount(); ++i)
+        result.push_back(results[i]->m_bDuplicate);
+    return result;
+}
+
+// A pass over made-up records: digests come from a table, files are never touched.
+class DuplicatePassTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { document.AddView(&view); }
+
+    void run(const std::vector<Made>& made, std::uint32_t clockStep = 1)
+    {
+        results.reset(makeRecords(made));
+        CDuplicatePass pass(feedback, document, nullptr, FakeClock(clockStep).source());
+        pass.setPairable([](const CSearchErgebnis& r) { return !r.m_bSymLink; });
+        pass.setChecksumFunction([this, made](const CSearchErgebnis& r, CDuplicatePass::Digest& digest, QString& text) {
+            digested.append(r.m_strPath);
+            for (const Made& m : made) {
+                if (r.m_strPath == m.path && m.content != 0) {
+                    digest.fill(static_cast<unsigned char>(m.content));
+                    text = QString(32, QChar(m.content));
+                    return true;
+                }
+            }
+            text.clear();
+            return false;
+        });
+        pass.Run(*results);
+    }
+
+    CDocument document;
+    RecordingView view;
+    RecordingFeedback feedback;
+    std::unique_ptr<CSearchErgebnisArray> results;
+    QStringList digested;
+};
+
+TEST(DuplicateStagesTest, SizeStageMarksSizesThatOccurMoreThanOnce)
+{
+    std::unique_ptr<CSearchErgebnisArray> results(
+        makeRecords({{"a", 5, 'x'}, {"b", 7, 'x'}, {"c", 5, 'x'}, {"d", 0, 'x'}, {"e", 1ull << 33, 'x'},
+                     {"f", 0, 'x'}, {"g", (1ull << 33) + 1, 'x'}, {"h", 7, 'x', true}}));
+    CDuplicatePass::MarkSharedSizes(*results, [](const CSearchErgebnis& r) { return !r.m_bSymLink; });
+    EXPECT_EQ(marks(*results), std::vector<bool>({true, false, true, true, false, true, false, false}));
+}
+
+TEST(DuplicateStagesTest, DigestStageNeedsEqualSizeEqualDigestAndAFormedDigest)
+{
+    std::unique_ptr<CSearchErgebnisArray> results(makeRecords({{"a", 5, 0}, {"b", 5, 0}, {"c", 6, 0}, {"d", 5, 0}, {"e", 5, 0}}));
+    const unsigned char digests[] = {1, 1, 1, 2, 2};
+    for (int i = 0; i < results->GetCount(); ++i)
+        (*results)[i]->m_checksum.fill(digests[i]);
+    // "e" failed: its leftover digest must not pair it with "d".
+    CDuplicatePass::MarkSharedDigests(*results, {true, true, true, true, false});
+    EXPECT_EQ(marks(*results), std::vector<bool>({true, true, false, false, false}));
+}
+
+TEST_F(DuplicatePassTest, AnnouncesInIndexOrderEveryRecordWithAPartner)
+{
+    run({{"a", 10, 'p'}, {"unique", 11, 'u'}, {"b", 10, 'q'}, {"c", 10, 'p'}, {"d", 20, 'r'}, {"e", 20, 'r'},
+         {"link", 10, 'p', true}});
+
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"a", "c", "d", "e"}));
+    const std::vector<const CHint*> hints = view.hints(HINT_ADD_RESULT);
+    EXPECT_EQ(hints[0]->m_strChecksum, QString(32, 'p'));
+    EXPECT_EQ(hints[0]->m_strText, QString("found a"));
+    EXPECT_EQ(hints[2]->m_nSize, 20u);
+    // Only shared sizes are read, from the last record to the first.
+    EXPECT_EQ(digested, QStringList({"e", "d", "c", "b", "a"}));
+    // Left: the announced records and the one with a unique digest.
+    EXPECT_EQ(results->GetCount(), 5);
+    EXPECT_EQ(feedback.m_calls.first(), QString("start 7 %1").arg(IDS_DUPLICATE_TEST));
+    EXPECT_EQ(feedback.m_calls.last(), QString("stop"));
+}
+
+TEST_F(DuplicatePassTest, FailedDigestGivesErrorRowAndNeverPairs)
+{
+    run({{"ok1", 4, 'k'}, {"bad1", 4, 0}, {"ok2", 4, 'k'}, {"bad2", 4, 0}});
+
+    EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"bad2", "bad1"}));
+    for (const CHint* hint : view.hints(HINT_ADD_ERROR))
+        EXPECT_EQ(hint->m_strText, LoadString(IDS_CHECKSUM_FAILED));
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"ok1", "ok2"}));
+}
+
+TEST_F(DuplicatePassTest, CancelInTheChecksumLoopAnnouncesNothing)
+{
+    feedback.m_nCancelInPhase = IDS_DUPLICATE_TEST;
+    run({{"a", 1, 'x'}, {"b", 1, 'x'}, {"c", 1, 'x'}, {"d", 1, 'x'}}, PROGRESS_INTERVAL);
+
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList());
+    // The first update leaves the loop after one record; the count says so.
+    EXPECT_EQ(digested, QStringList({"d"}));
+    EXPECT_EQ(feedback.phaseCalls(),
+              QStringList({QString("start 4 %1").arg(IDS_DUPLICATE_TEST), "step 0/4", "check yes", "step 1/4",
+                           "check yes", "stop"}));
+}
+
+TEST_F(DuplicatePassTest, CancelRaisedBeforeThePassIsSeenAtItsFirstUpdate)
+{
+    feedback.m_bCancel.store(true);
+    run({{"a", 1, 'x'}, {"b", 1, 'x'}, {"c", 1, 'x'}}, PROGRESS_INTERVAL / 2);
+
+    // Half an interval per reading: the second record triggers the update.
+    EXPECT_EQ(digested, QStringList({"c", "b"}));
+    EXPECT_TRUE(view.paths(HINT_ADD_RESULT).isEmpty());
+}
+
+TEST_F(DuplicatePassTest, WithoutCancelTheUpdatesAreThrottled)
+{
+    run({{"a", 1, 'x'}, {"b", 1, 'x'}, {"c", 1, 'x'}}, 1);
+    EXPECT_EQ(feedback.phaseCalls(),
+              QStringList({QString("start 3 %1").arg(IDS_DUPLICATE_TEST), "step 3/3", "check no", "check no", "stop"}));
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"a", "b", "c"}));
+}
+
+// The default parts on real files.
+class DuplicatePassOnDiskTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { document.AddView(&view); }
+
+    void add(const QString& relative)
+    {
+        auto* record = new CSearchErgebnis;
+        record->m_strPath = tree.path(relative);
+        record->m_nativePath = QFile::encodeName(record->m_strPath);
+        struct stat info {};
+        ::lstat(record->m_nativePath.constData(), &info);
+        record->m_bSymLink = S_ISLNK(info.st_mode);
+        record->m_bDirectory = S_ISDIR(info.st_mode);
+        // The walk gives directories the size 0.
+        record->m_nSize = record->m_bDirectory ? 0 : static_cast<std::uint64_t>(info.st_size);
+        results.Add(record);
+    }
+
+    void run() { CDuplicatePass(feedback, document, nullptr).Run(results); }
+
+    TempTree tree;
+    CDocument document;
+    RecordingView view;
+    RecordingFeedback feedback;
+    CSearchErgebnisArray results;
+};
+
+TEST_F(DuplicatePassOnDiskTest, EqualFilesShareTheirMd5)
+{
+    tree.file("one.txt", "abc");
+    tree.file("other.txt", "abd");
+    tree.file("two.txt", "abc");
+    tree.file("t.x", "abc");
+    tree.symlink("link.txt", "t.x");
+    add("one.txt");
+    add("other.txt");
+    add("two.txt");
+    add("link.txt");  // its own size (3, the target's name) equals theirs: never paired
+
+    run();
+    ASSERT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("one.txt"), tree.path("two.txt")}));
+    for (const CHint* hint : view.hints(HINT_ADD_RESULT))
+        EXPECT_EQ(hint->m_strChecksum, QString("900150983cd24fb0d6963f7d28e17f72"));
+}
+
+TEST_F(DuplicatePassOnDiskTest, EmptyEntriesPairWithAnEmptyChecksumButFifosNever)
+{
+    tree.file("empty1");
+    tree.file("empty2");
+    tree.dir("dir");
+    tree.fifo("pipe");
+    add("empty1");
+    add("pipe");
+    add("dir");
+    add("empty2");
+
+    run();
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("empty1"), tree.path("dir"), tree.path("empty2")}));
+    for (const CHint* hint : view.hints(HINT_ADD_RESULT))
+        EXPECT_EQ(hint->m_strChecksum, QString());
+    EXPECT_TRUE(view.paths(HINT_ADD_ERROR).isEmpty());
+}
+
+TEST_F(DuplicatePassOnDiskTest, LockedFileGivesTheChecksumError)
+{
+    tree.file("a.bin", "same");
+    tree.file("b.bin", "same");
+    tree.file("locked.bin", "same");
+    add("a.bin");
+    add("locked.bin");
+    add("b.bin");
+    const int fd = ::open(QFile::encodeName(tree.path("locked.bin")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    run();
+    ::close(fd);
+    EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("locked.bin")}));
+    EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText, QString::fromUtf8("Fehler bei der Bildung der Prüfsumme"));
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("a.bin"), tree.path("b.bin")}));
+}
+
+}  // namespace

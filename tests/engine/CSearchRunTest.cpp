@@ -1,0 +1,305 @@
+#include "engine/CSearchRun.h"
+
+#include "RecordingFakes.h"
+#include "engine/Constants.h"
+#include "framework/CDocument.h"
+#include "framework/StringTable.h"
+#include "model/CFormValues.h"
+#include "model/HintCodes.h"
+#include "model/SortKey.h"
+#include "support/TempTree.h"
+#include "support/Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const std::vector<int> NAME_KEYS = {COL_DIRECTORY, 1, COL_FILENAME, 1, COL_EXTENSION, 1};
+const std::vector<int> DUPLICATE_KEYS = {COL_CHECKSUM, 1, COL_SIZE, 1, COL_FILENAME, 1};
+
+class SearchRunTest : public ::testing::Test
+{
+protected:
+    SearchRunTest() : view(&busy), clock(1)
+    {
+        document.AddView(&view);
+        values.m_strDirectory = tree.root();
+    }
+
+    bool run()
+    {
+        CSearchRun search(feedback, document, &sender, busy);
+        search.setTickSource(clock.source());
+        return search.Run(values);
+    }
+
+    TempTree tree;
+    std::atomic<bool> busy{false};
+    CDocument document;
+    RecordingView view;
+    RecordingView sender;  // the form: attached nowhere, only named as sender
+    RecordingFeedback feedback;
+    FakeClock clock;
+    CFormValues values;
+};
+
+TEST_F(SearchRunTest, RunThatFindsNothingBroadcastsClearCountsAndSort)
+{
+    tree.file("a.log", "x");
+    values.m_strFileNames = "*.txt";
+    ASSERT_TRUE(run());
+
+    EXPECT_EQ(view.codes(), std::vector<int>({HINT_CLEAR, HINT_RESULT_COUNT, HINT_ERROR_COUNT, HINT_SORT}));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(view.m_broadcasts[i].sender, &sender);
+        EXPECT_FALSE(view.m_broadcasts[i].hasHint);
+        EXPECT_TRUE(view.m_broadcasts[i].busy);
+    }
+    EXPECT_EQ(view.m_broadcasts[3].sender, nullptr);
+    EXPECT_EQ(view.m_broadcasts[3].sortKeys, NAME_KEYS);
+    EXPECT_FALSE(busy.load());
+    EXPECT_EQ(feedback.m_calls.first(), QString("count 0"));
+}
+
+TEST_F(SearchRunTest, ValidationMessagesBroadcastNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CFormValues&)> change;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"missing directory", [this](CFormValues& v) { v.m_strDirectory = tree.path("nope//"); },
+         QString("%1 %2").arg(IDS_DIRECTORY_MISSING).arg(tree.path("nope//"))},
+        {"dates reversed",
+         [](CFormValues& v) {
+             v.m_bUseDate = true;
+             v.m_dateFrom = COleDateTime(2025, 1, 2, 0, 0, 0);
+             v.m_dateTo = COleDateTime(2025, 1, 1, 0, 0, 0);
+         },
+         QString("%1 ").arg(IDS_DATE_RANGE)},
+        {"10 KByte above 5 Byte",
+         [](CFormValues& v) {
+             v.m_bUseSize = true;
+             v.m_strSizeFrom = "10";
+             v.m_nSizeUnitFrom = 1;
+             v.m_strSizeTo = "5";
+         },
+         QString("%1 ").arg(IDS_SIZE_RANGE)},
+        {"negative size",
+         [](CFormValues& v) {
+             v.m_bUseSize = true;
+             v.m_strSizeTo = "-5";
+         },
+         QString("%1 ").arg(IDS_SIZE_NEGATIVE)},
+        {"no unit",
+         [](CFormValues& v) {
+             v.m_bUseSize = true;
+             v.m_strSizeFrom = "5";
+             v.m_nSizeUnitFrom = -1;
+         },
+         QString("%1 ").arg(IDS_SIZE_UNIT)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFormValues saved = values;
+        c.change(values);
+        feedback.m_bCancel.store(true);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(feedback.m_messages, QStringList({c.message}));
+        EXPECT_TRUE(view.m_broadcasts.empty());
+        EXPECT_TRUE(feedback.m_bCancel.load());  // untouched
+        EXPECT_FALSE(busy.load());
+        feedback.m_messages.clear();
+        values = saved;
+    }
+}
+
+TEST_F(SearchRunTest, AcceptedEdgesOfValidation)
+{
+    tree.file("f.txt", "12345");
+    struct Case
+    {
+        const char* name;
+        std::function<void(CFormValues&)> change;
+        int results;
+    };
+    const std::vector<Case> cases = {
+        {"trailing slashes", [this](CFormValues& v) { v.m_strDirectory = tree.root() + "///"; }, 1},
+        {"a file as start directory", [this](CFormValues& v) { v.m_strDirectory = tree.path("f.txt"); }, 0},
+        {"equal dates",
+         [](CFormValues& v) {
+             v.m_bUseDate = true;
+             v.m_dateFrom = v.m_dateTo = COleDateTime(2020, 1, 1, 0, 0, 0);
+         },
+         0},
+        {"lower size bound only",
+         [](CFormValues& v) {
+             v.m_bUseSize = true;
+             v.m_strSizeFrom = "5";
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFormValues saved = values;
+        c.change(values);
+        view.m_broadcasts.clear();
+        EXPECT_TRUE(run());
+        EXPECT_TRUE(feedback.m_messages.isEmpty());
+        EXPECT_EQ(view.paths(HINT_ADD_RESULT).size(), c.results);
+        values = saved;
+    }
+}
+
+TEST_F(SearchRunTest, ContentPhaseAnnouncesFromTheLastRecordToTheFirst)
+{
+    // One entry per level fixes the walk order: d1, d1/d2, d1/d2/f.
+    tree.file("d1/d2/f", "no strings are searched");
+    values.m_bDirectoryNames = true;
+    ASSERT_TRUE(run());
+
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("d1/d2/f"), tree.path("d1/d2"), tree.path("d1")}));
+    const std::vector<const CHint*> hints = view.hints(HINT_ADD_RESULT);
+    EXPECT_EQ(hints[0]->m_nSize, 23u);
+    EXPECT_TRUE(hints[1]->m_bDirectory);
+    EXPECT_TRUE(hints[0]->m_bValid);
+    EXPECT_EQ(view.codes().back(), HINT_SORT);
+}
+
+TEST_F(SearchRunTest, SearchStringsKeepOnlyMatchingFilesAndNeverReadLinks)
+{
+    tree.file("hit.txt", "a Demo here");
+    tree.file("miss.txt", "nothing");
+    tree.symlink("link.txt", "hit.txt");
+    values.m_strSuchstrings = "demo, test";
+    ASSERT_TRUE(run());
+
+    ASSERT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("hit.txt")}));
+    EXPECT_EQ(view.hints(HINT_ADD_RESULT)[0]->m_strText, QString("demo"));
+    EXPECT_TRUE(view.paths(HINT_ADD_ERROR).isEmpty());
+}
+
+TEST_F(SearchRunTest, WithoutSearchStringsALinkIsAResultOfItsOwn)
+{
+    tree.file("target.txt", "x");
+    tree.symlink("link.txt", "target.txt");
+    values.m_strFileNames = "link*";
+    ASSERT_TRUE(run());
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("link.txt")}));
+}
+
+TEST_F(SearchRunTest, LockedFileIsAnErrorRowAndNoResult)
+{
+    tree.file("ok.txt", "Test");
+    tree.file("locked.txt", "Test");
+    const int fd = ::open(QFile::encodeName(tree.path("locked.txt")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    values.m_strSuchstrings = "Test";
+    ASSERT_TRUE(run());
+    ::close(fd);
+
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("ok.txt")}));
+    ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("locked.txt")}));
+    EXPECT_FALSE(view.hints(HINT_ADD_ERROR)[0]->m_strText.isEmpty());
+}
+
+TEST_F(SearchRunTest, UnreadableFileIsAnErrorRowForAnUnprivilegedUser)
+{
+    tree.file("secret.txt", "Test");
+    tree.setMode("secret.txt", 0);
+    values.m_strSuchstrings = "Test";
+    const bool ok = RunUnprivileged([this]() {
+        if (!run())
+            return false;
+        return view.paths(HINT_ADD_RESULT).isEmpty()
+               && view.paths(HINT_ADD_ERROR) == QStringList({tree.path("secret.txt")});
+    });
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(SearchRunTest, DuplicateSearchAnnouncesOnlyFromThePass)
+{
+    tree.file("a.txt", "same");
+    tree.file("b.txt", "same");
+    tree.file("c.txt", "diff");
+    tree.file("d.txt", "unique size");
+    values.m_bDuplicates = true;
+    ASSERT_TRUE(run());
+
+    const std::vector<int> codes = view.codes();
+    EXPECT_EQ(codes, std::vector<int>({HINT_CLEAR, HINT_ADD_RESULT, HINT_ADD_RESULT, HINT_RESULT_COUNT,
+                                       HINT_ERROR_COUNT, HINT_SORT}));
+    QStringList paths = view.paths(HINT_ADD_RESULT);
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({tree.path("a.txt"), tree.path("b.txt")}));
+    EXPECT_EQ(view.m_broadcasts.back().sortKeys, DUPLICATE_KEYS);
+    // Content phase first, then the pass, each closing its own bar.
+    const QStringList calls = feedback.phaseCalls().filter(QRegularExpression("^(start|stop)"));
+    EXPECT_EQ(calls, QStringList({QString("start 4 %1").arg(IDS_READING_FILE), "stop",
+                                  QString("start 4 %1").arg(IDS_DUPLICATE_TEST), "stop"}));
+}
+
+struct CancelCase
+{
+    const char* name;
+    int phase;
+    bool duplicates;
+    int announced;  // results announced before the run ended
+};
+
+class SearchRunCancelTest : public SearchRunTest, public ::testing::WithParamInterface<CancelCase>
+{
+};
+
+TEST_P(SearchRunCancelTest, EndsNormallyWithCountsAndSort)
+{
+    const CancelCase& c = GetParam();
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        tree.file(QString("f/") + name, "same");
+    values.m_bDuplicates = c.duplicates;
+    feedback.m_nCancelInPhase = c.phase;
+    clock = FakeClock(PROGRESS_INTERVAL);  // every reading is due
+    ASSERT_TRUE(run());
+
+    const std::vector<int> codes = view.codes();
+    ASSERT_GE(codes.size(), 4u);
+    EXPECT_EQ(std::vector<int>(codes.end() - 3, codes.end()),
+              std::vector<int>({HINT_RESULT_COUNT, HINT_ERROR_COUNT, HINT_SORT}));
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT).size(), c.announced);
+    EXPECT_TRUE(feedback.m_bCancel.load());
+    EXPECT_FALSE(busy.load());
+    EXPECT_EQ(feedback.phaseCalls().filter("stop").size(), c.duplicates ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, SearchRunCancelTest,
+    ::testing::Values(
+        // The walk stops after its first entry; the content phase still
+        // handles one record before its first update sees the flag.
+        CancelCase{"walk", 0, false, 1},
+        // The content phase leaves at its first update, after one record.
+        CancelCase{"content", IDS_READING_FILE, false, 1},
+        // Five equal files, but the cancelled pass announces none.
+        CancelCase{"duplicates", IDS_DUPLICATE_TEST, true, 0}),
+    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SearchRunTest, SecondRunClearsTheCancelFlag)
+{
+    tree.file("x", "1");
+    feedback.m_bCancel.store(true);
+    ASSERT_TRUE(run());
+    EXPECT_FALSE(feedback.m_bCancel.load());
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT).size(), 1);
+}
+
+}  // namespace
