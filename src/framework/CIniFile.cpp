@@ -1,0 +1,186 @@
+#include "framework/CIniFile.h"
+
+#include "framework/FileAccess.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+// Quotes keep blanks at either end, which reading otherwise trims.
+QString quoteIfNeeded(const QString& value)
+{
+    const bool padded = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+    const bool quoted = value.size() >= 2 && value.front() == u'"' && value.back() == u'"';
+    return padded || quoted ? u'"' + value + u'"' : value;
+}
+
+QString unquote(const QString& value)
+{
+    if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+// A name that reads back as itself: not empty, not taken for a comment or a
+// header, no line break, no "]".
+bool isWritableName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    return !trimmed.isEmpty() && !hasLineBreak(name) && !name.contains(u']')
+        && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#') && !trimmed.startsWith(u'[');
+}
+
+} // namespace
+
+bool CIniFile::parseEntry(const QString& text, Line& line)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
+        return false;
+    const qsizetype equals = trimmed.indexOf(u'=');
+    if (equals <= 0)
+        return false;
+    line.key = trimmed.left(equals).trimmed();
+    line.value = unquote(trimmed.mid(equals + 1).trimmed());
+    return !line.key.isEmpty();
+}
+
+void CIniFile::Parse(const QByteArray& bytes)
+{
+    m_sections.assign(1, Section());
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString raw = lines[i];
+        if (raw.endsWith(u'\r'))
+            raw.chop(1);
+        if (i == lines.size() - 1 && raw.isEmpty())
+            break;  // the final line end
+        const QString trimmed = raw.trimmed();
+        const qsizetype close = trimmed.indexOf(u']');
+        if (trimmed.startsWith(u'[') && close > 0) {
+            m_sections.push_back(Section{trimmed.mid(1, close - 1).trimmed(), raw, {}});
+            continue;
+        }
+        Line line;
+        if (!parseEntry(raw, line))
+            line = Line{raw, {}, {}};
+        m_sections.back().lines.push_back(line);
+    }
+}
+
+QByteArray CIniFile::ToBytes() const
+{
+    QString text;
+    for (const Section& section : m_sections) {
+        if (!section.header.isEmpty())
+            text += section.header + u'\n';
+        for (const Line& line : section.lines)
+            text += (line.key.isEmpty() ? line.raw : line.key + u'=' + quoteIfNeeded(line.value)) + u'\n';
+    }
+    return text.toUtf8();
+}
+
+bool CIniFile::Load(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        Parse({});
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        Parse({});
+        return false;
+    }
+    Parse(file.readAll());
+    return true;
+}
+
+void CIniFile::Save(const QString& path) const
+{
+    WriteFileAtomically(path, ToBytes());
+}
+
+const CIniFile::Line* CIniFile::findEntry(const QString& section, const QString& key) const
+{
+    for (const Section& candidate : m_sections) {
+        if (candidate.name.isEmpty() || !sameName(candidate.name, section))
+            continue;
+        for (const Line& line : candidate.lines) {
+            if (!line.key.isEmpty() && sameName(line.key, key))
+                return &line;
+        }
+    }
+    return nullptr;
+}
+
+bool CIniFile::Contains(const QString& section, const QString& key) const
+{
+    return findEntry(section, key) != nullptr;
+}
+
+QString CIniFile::GetString(const QString& section, const QString& key, const QString& fallback) const
+{
+    const Line* line = findEntry(section, key);
+    return line ? line->value : fallback;
+}
+
+CIniFile::Section& CIniFile::sectionFor(const QString& name)
+{
+    for (Section& section : m_sections) {
+        if (!section.name.isEmpty() && sameName(section.name, name))
+            return section;
+    }
+    if (m_sections.empty())
+        m_sections.emplace_back();
+    // A blank line before a new section, unless the file is still empty.
+    Section& last = m_sections.back();
+    if (!last.lines.empty() || !last.header.isEmpty())
+        last.lines.push_back(Line{QString(), {}, {}});
+    m_sections.push_back(Section{name, u'[' + name + u']', {}});
+    return m_sections.back();
+}
+
+bool CIniFile::SetString(const QString& section, const QString& key, const QString& value)
+{
+    const QString name = key.trimmed();
+    if (hasLineBreak(value) || !isWritableName(section) || !isWritableName(name) || name.contains(u'='))
+        return false;
+    if (auto* line = const_cast<Line*>(findEntry(section, name))) {
+        line->value = value;
+        return true;
+    }
+    std::vector<Line>& lines = sectionFor(section.trimmed()).lines;
+    // New keys go after the last entry, before trailing blank lines.
+    auto end = lines.end();
+    while (end != lines.begin() && (end - 1)->key.isEmpty() && (end - 1)->raw.trimmed().isEmpty())
+        --end;
+    lines.insert(end, Line{QString(), name, value});
+    return true;
+}
+
+void CIniFile::RemoveKey(const QString& section, const QString& key)
+{
+    for (Section& candidate : m_sections) {
+        if (candidate.name.isEmpty() || !sameName(candidate.name, section))
+            continue;
+        auto& lines = candidate.lines;
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [&](const Line& line) { return !line.key.isEmpty() && sameName(line.key, key); }),
+                    lines.end());
+    }
+}
