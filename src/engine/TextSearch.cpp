@@ -2,32 +2,11 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
-
-template <typename Unit>
-std::size_t firstZero(const Unit* text, std::size_t max)
-{
-    // Blocks without an early exit inside vectorise; the exact place is then
-    // found in the one block that holds a zero.
-    constexpr std::size_t block = 64 / sizeof(Unit);
-    std::size_t i = 0;
-    for (; i + block <= max; i += block) {
-        bool anyZero = false;
-        for (std::size_t k = 0; k < block; ++k)
-            anyZero |= text[i + k] == 0;
-        if (anyZero)
-            break;
-    }
-    for (; i < max; ++i) {
-        if (text[i] == 0)
-            return i;
-    }
-    return max;
-}
 
 template <typename Unit>
 void foldLetters(Unit* text, std::size_t count)
@@ -65,42 +44,129 @@ bool containsScalar(const Unit* text, std::size_t count, const Unit* needle, std
     return false;
 }
 
-#if defined(__SSE2__)
-__m128i splat(char c) { return _mm_set1_epi8(c); }
-__m128i splat(char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); }
-__m128i equalLanes(__m128i a, __m128i b, char) { return _mm_cmpeq_epi8(a, b); }
-__m128i equalLanes(__m128i a, __m128i b, char16_t) { return _mm_cmpeq_epi16(a, b); }
+std::size_t firstZeroScalar(const char16_t* text, std::size_t max)
+{
+    for (std::size_t i = 0; i < max; ++i) {
+        if (text[i] == 0)
+            return i;
+    }
+    return max;
+}
 
-// Compares 16 bytes of candidates at once on the needle's first and last
-// unit and checks the rest only where both match (Mula's filter). Faster
-// than memmem for the short needles a user types.
+// Needles longer than this go to memmem: its two-way search stays linear
+// where a run of candidate hits would make the filter below quadratic.
+constexpr std::size_t FILTER_MAX_BYTES = 64;
+
+#if defined(__x86_64__)
+// The filter of Mula's SIMD substring search: compare a whole vector of
+// candidate positions at once on the needle's first and last unit, and check
+// the rest only where both match. For the short needles a user types it runs
+// at about twice the speed of glibc's memmem.
 template <typename Unit>
 bool containsSse2(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
 {
     constexpr std::size_t lanes = 16 / sizeof(Unit);
-    // Keeps one mask bit per lane: a 16-bit lane sets two.
-    constexpr unsigned laneBits = sizeof(Unit) == 1 ? 0xffffu : 0x5555u;
-    const __m128i first = splat(needle[0]);
-    const __m128i last = splat(needle[needleCount - 1]);
+    constexpr unsigned laneBits = sizeof(Unit) == 1 ? 0xffffu : 0x5555u;  // one mask bit per lane
     const std::size_t lastOffset = needleCount - 1;
+    const bool wide = sizeof(Unit) == 2;
+    const __m128i first = wide ? _mm_set1_epi16(static_cast<short>(needle[0])) : _mm_set1_epi8(static_cast<char>(needle[0]));
+    const __m128i last = wide ? _mm_set1_epi16(static_cast<short>(needle[lastOffset]))
+                              : _mm_set1_epi8(static_cast<char>(needle[lastOffset]));
     std::size_t i = 0;
     for (; i + lastOffset + lanes <= count; i += lanes) {
         const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + lastOffset));
-        const __m128i both = _mm_and_si128(equalLanes(head, first, Unit{}), equalLanes(tail, last, Unit{}));
+        const __m128i both = wide ? _mm_and_si128(_mm_cmpeq_epi16(head, first), _mm_cmpeq_epi16(tail, last))
+                                  : _mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last));
         for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)) & laneBits; mask; mask &= mask - 1) {
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask)) / sizeof(Unit);
-            if (equalUnits(text + at + 1, needle + 1, needleCount - 1))
+            if (equalUnits(text + at + 1, needle + 1, lastOffset))
                 return true;
         }
     }
     return containsScalar(text + i, count - i, needle, needleCount);
 }
-#endif
 
-// Needles longer than this go to memmem: its two-way search stays linear
-// where a run of candidate hits would make the filter quadratic.
-constexpr std::size_t FILTER_MAX_BYTES = 64;
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// The same filter on 32 bytes, where the processor has AVX2.
+template <typename Unit>
+bool containsAvx2(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
+{
+    constexpr std::size_t lanes = 32 / sizeof(Unit);
+    constexpr unsigned laneBits = sizeof(Unit) == 1 ? 0xffffffffu : 0x55555555u;
+    const std::size_t lastOffset = needleCount - 1;
+    const bool wide = sizeof(Unit) == 2;
+    const __m256i first = wide ? _mm256_set1_epi16(static_cast<short>(needle[0]))
+                               : _mm256_set1_epi8(static_cast<char>(needle[0]));
+    const __m256i last = wide ? _mm256_set1_epi16(static_cast<short>(needle[lastOffset]))
+                              : _mm256_set1_epi8(static_cast<char>(needle[lastOffset]));
+    std::size_t i = 0;
+    for (; i + lastOffset + lanes <= count; i += lanes) {
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + lastOffset));
+        const __m256i both = wide ? _mm256_and_si256(_mm256_cmpeq_epi16(head, first), _mm256_cmpeq_epi16(tail, last))
+                                  : _mm256_and_si256(_mm256_cmpeq_epi8(head, first), _mm256_cmpeq_epi8(tail, last));
+        for (unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(both)) & laneBits; mask; mask &= mask - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask)) / sizeof(Unit);
+            if (equalUnits(text + at + 1, needle + 1, lastOffset))
+                return true;
+        }
+    }
+    return containsSse2(text + i, count - i, needle, needleCount);
+}
+
+std::size_t firstZeroAvx2(const char16_t* text, std::size_t max)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 16 <= max; i += 16) {
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(units, zero)));
+        if (mask)
+            return i + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+    }
+    return i + firstZeroScalar(text + i, max - i);
+}
+#pragma GCC pop_options
+
+std::size_t firstZeroSse2(const char16_t* text, std::size_t max)
+{
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + 8 <= max; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)));
+        if (mask)
+            return i + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+    }
+    return i + firstZeroScalar(text + i, max - i);
+}
+
+const bool hasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+template <typename Unit>
+bool containsFiltered(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
+{
+    return hasAvx2 ? containsAvx2(text, count, needle, needleCount) : containsSse2(text, count, needle, needleCount);
+}
+
+std::size_t firstZeroUnit(const char16_t* text, std::size_t max)
+{
+    return hasAvx2 ? firstZeroAvx2(text, max) : firstZeroSse2(text, max);
+}
+#else
+template <typename Unit>
+bool containsFiltered(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
+{
+    return containsScalar(text, count, needle, needleCount);
+}
+
+std::size_t firstZeroUnit(const char16_t* text, std::size_t max)
+{
+    return firstZeroScalar(text, max);
+}
+#endif
 
 }  // namespace
 
@@ -112,7 +178,7 @@ std::size_t TextLength(const char* text, std::size_t max)
 
 std::size_t TextLength(const char16_t* text, std::size_t max)
 {
-    return firstZero(text, max);
+    return firstZeroUnit(text, max);
 }
 
 void FoldAsciiLetters(char* text, std::size_t count)
@@ -131,10 +197,8 @@ bool ContainsText(const char* text, std::size_t count, const char* needle, std::
         return true;
     if (needleCount == 1)
         return std::memchr(text, needle[0], count) != nullptr;
-#if defined(__SSE2__)
     if (needleCount <= FILTER_MAX_BYTES)
-        return containsSse2(text, count, needle, needleCount);
-#endif
+        return containsFiltered(text, count, needle, needleCount);
     return memmem(text, count, needle, needleCount) != nullptr;
 }
 
@@ -142,10 +206,8 @@ bool ContainsText(const char16_t* text, std::size_t count, const char16_t* needl
 {
     if (needleCount == 0)
         return true;
-#if defined(__SSE2__)
     if (needleCount * 2 <= FILTER_MAX_BYTES)
-        return containsSse2(text, count, needle, needleCount);
-#endif
+        return containsFiltered(text, count, needle, needleCount);
     // memmem on the bytes, keeping only matches on a unit boundary.
     const char* bytes = reinterpret_cast<const char*>(text);
     const std::size_t total = count * 2;

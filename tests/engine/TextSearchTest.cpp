@@ -1,0 +1,91 @@
+#include "engine/TextSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Places the needle at every offset of texts of many lengths, with near
+// misses (first and last unit right, middle wrong) around it, so that every
+// vector width, tail and candidate path meets a hit and a miss.
+template <typename Unit>
+void checkAgainstPlainSearch(const std::basic_string<Unit>& needle)
+{
+    std::basic_string<Unit> nearMiss = needle;
+    if (nearMiss.size() > 2)
+        nearMiss[1] = static_cast<Unit>('#');
+    for (std::size_t length = 0; length < 120; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            std::basic_string<Unit> text(length, static_cast<Unit>('.'));
+            for (std::size_t k = 0; k + nearMiss.size() <= length; k += nearMiss.size() + 3)
+                text.replace(k, nearMiss.size(), nearMiss);
+            if (at + needle.size() <= length)
+                text.replace(at, needle.size(), needle);
+            const bool expected = std::basic_string_view<Unit>(text).find(needle) != std::basic_string_view<Unit>::npos;
+            ASSERT_EQ(ContainsText(text.data(), text.size(), needle.data(), needle.size()), expected)
+                << "length " << length << " at " << at << " needle size " << needle.size();
+        }
+    }
+}
+
+TEST(TextSearchTest, EightBitSearchAgreesWithPlainSearch)
+{
+    const std::string needles[] = {"T", "Te", "Test", std::string(31, 'x') + "y", std::string(70, 'a') + "b"};
+    for (const std::string& needle : needles) {
+        SCOPED_TRACE(needle.size());
+        checkAgainstPlainSearch(needle);
+    }
+}
+
+TEST(TextSearchTest, SixteenBitSearchAgreesWithPlainSearch)
+{
+    const std::u16string needles[] = {u"T", u"Te", u"T\u00e4st", std::u16string(20, u'x') + u"y",
+                                      std::u16string(40, u'a') + u"b"};
+    for (const std::u16string& needle : needles) {
+        SCOPED_TRACE(needle.size());
+        checkAgainstPlainSearch(needle);
+    }
+}
+
+TEST(TextSearchTest, SixteenBitMatchesOnlyWholeUnits)
+{
+    // The bytes 54 00 65 00 ("Te") occur one byte off the unit grid.
+    const std::u16string text = {u'\u5441', u'\u6500', u'\u4200'};
+    const std::u16string needles[] = {u"Te", std::u16string(40, u'\u4141') + u"Te"};
+    for (const std::u16string& needle : needles) {
+        const std::u16string shifted = std::u16string(40, u'\u4141') + text;
+        EXPECT_FALSE(ContainsText(shifted.data(), shifted.size(), needle.data(), needle.size()));
+    }
+}
+
+TEST(TextSearchTest, TextLengthEndsAtTheFirstZeroUnit)
+{
+    for (std::size_t length = 0; length < 80; ++length) {
+        for (std::size_t zero = 0; zero <= length; ++zero) {
+            std::u16string wide(length, u'\u0100');  // zero low byte, not a zero unit
+            std::string narrow(length, 'a');
+            if (zero < length) {
+                wide[zero] = 0;
+                narrow[zero] = 0;
+            }
+            ASSERT_EQ(TextLength(wide.data(), wide.size()), zero);
+            ASSERT_EQ(TextLength(narrow.data(), narrow.size()), zero);
+        }
+    }
+}
+
+TEST(TextSearchTest, FoldsOnlyAsciiLetters)
+{
+    std::string narrow = "azAZ@[`{\xe4\xc4 0123456789abcdefghijklmnopqrstuvwxyz-abcdefghijklmnopqrstuvwxyz-abcdefghij";
+    std::string expected = "AZAZ@[`{\xe4\xc4 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-ABCDEFGHIJKLMNOPQRSTUVWXYZ-ABCDEFGHIJ";
+    FoldAsciiLetters(narrow.data(), narrow.size());
+    EXPECT_EQ(narrow, expected);
+
+    std::u16string wide = u"az\u00e4\u0161\u0161\uff41 " + std::u16string(70, u'q');
+    FoldAsciiLetters(wide.data(), wide.size());
+    EXPECT_EQ(wide, u"AZ\u00e4\u0161\u0161\uff41 " + std::u16string(70, u'Q'));
+}
+
+}  // namespace
