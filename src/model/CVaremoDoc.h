@@ -1,0 +1,46 @@
+#pragma once
+
+#include "framework/CDocument.h"
+
+#include <atomic>
+#include <cstdint>
+#include <stop_token>
+#include <thread>
+
+// The one document: a .vrx file holds the search form's values (the views
+// answer HINT_SERIALIZE), and the document carries the busy flag of a search
+// run, guards closing during a run and shows the modified marker in the title.
+// Making it reads the sort dialog's state from the settings file; destroying
+// it writes the state back.
+class CVaremoDoc : public CDocument
+{
+public:
+    CVaremoDoc();
+    ~CVaremoDoc() override;
+
+    // Document version, then the HINT_SERIALIZE broadcast with the archive as
+    // its hint, then the title marker.
+    void Serialize(CArchive& ar) override;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& path) override;
+    // During a run: asks the run to stop, closes the window once it has
+    // ended, and refuses for now.
+    bool CanCloseFrame() override;
+
+    // The window title ends in " (*)" exactly while the document is modified.
+    void UpdateTitleMarker();
+
+    static constexpr std::uint32_t DOCUMENT_VERSION = 1;
+
+    // Set and cleared by the search run on the user-interface thread; read by
+    // the close-waiting worker.
+    std::atomic<bool> m_bBusy{false};
+    // The document was read from a file (not new).
+    bool m_bLoaded = false;
+
+private:
+    static void WaitAndClose(std::stop_token stop, CVaremoDoc* doc);
+
+    std::atomic<bool> m_bWaiting{false};
+    std::jthread m_waiter;
+};

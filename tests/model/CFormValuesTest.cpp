@@ -1,0 +1,169 @@
+#include "framework/CArchive.h"
+#include "framework/CArchiveException.h"
+#include "model/CFormValues.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+// A new form as the search form starts it, with fixed dates.
+CFormValues newForm()
+{
+    CFormValues values;
+    values.m_dateFrom = COleDateTime(46000.0);
+    values.m_dateTo = COleDateTime(46000.5);
+    return values;
+}
+
+QByteArray store(CFormValues values)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(buffer, CArchive::store);
+    values.Serialize(ar);
+    return buffer.data();
+}
+
+void load(const QByteArray& bytes, CFormValues& values)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CArchive ar(buffer, CArchive::load);
+    values.Serialize(ar);
+}
+
+// Fields 2 to 18 of the new form; the dates are 46000.0 and 46000.5.
+const QByteArray NEW_FORM = hex("04000000"                  // form version
+                                "fffeff00" "fffeff00" "fffeff00"  // three texts
+                                "00000000" "01000000" "00000000"  // case, subdirectories, use date
+                                "00000000" "000000000076e640"     // date from
+                                "00000000" "000000001076e640"     // date to
+                                "00000000"                  // use size
+                                "fffeff00" "00000000"       // size from, unit
+                                "fffeff00" "00000000"       // size to, unit
+                                "00000000" "00000000" "00000000");
+
+TEST(CFormValuesTest, NewFormIsEightyFourBytesAfterTheDocumentVersion)
+{
+    const QByteArray bytes = store(newForm());
+    EXPECT_EQ(bytes.size(), 84);
+    EXPECT_EQ(bytes.toHex(), NEW_FORM.toHex());
+}
+
+TEST(CFormValuesTest, RoundTripKeepsEveryField)
+{
+    CFormValues values = newForm();
+    values.m_strFileNames = QStringLiteral("*.txt,*.bat");
+    values.m_strSuchstrings = QString(300, u'ß');
+    values.m_strDirectory = QStringLiteral("/home/user/Dokumente");
+    values.m_bCaseSensitive = true;
+    values.m_bSubdirectories = false;
+    values.m_bUseDate = true;
+    values.m_dateTo = COleDateTime(0.0, COleDateTime::null);
+    values.m_bUseSize = true;
+    values.m_strSizeFrom = QStringLiteral("1.024");
+    values.m_nSizeUnitFrom = 1;
+    values.m_strSizeTo = QStringLiteral("5");
+    values.m_nSizeUnitTo = 2;
+    values.m_bDuplicates = true;
+    values.m_bUnicode = true;
+    values.m_bDirectoryNames = true;
+
+    const QByteArray bytes = store(values);
+    // 300 units need the u16 length: FF FE FF, FF, 2C 01.
+    EXPECT_EQ(bytes.mid(4 + 4 + 22, 6).toHex(), QByteArray("fffeffff2c01"));
+    CFormValues loaded;
+    load(bytes, loaded);
+    EXPECT_EQ(store(loaded), bytes);
+    EXPECT_EQ(loaded.m_strSuchstrings, values.m_strSuchstrings);
+    EXPECT_EQ(loaded.m_dateTo.GetStatus(), COleDateTime::null);
+}
+
+// Fields a version lacks keep their values; a later version reads like 4.
+TEST(CFormValuesTest, FormVersionDecidesTheTrailingFields)
+{
+    struct Row
+    {
+        std::string name;
+        QByteArray version;
+        int trailingFields;
+        bool duplicates, unicode, directoryNames;
+    };
+    const std::vector<Row> rows = {
+        {"version 1", hex("01000000"), 0, true, true, true},
+        {"version 2", hex("02000000"), 1, false, true, true},
+        {"version 3", hex("03000000"), 2, false, false, true},
+        {"version 4", hex("04000000"), 3, false, false, false},
+        {"version 9", hex("09000000"), 3, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFormValues stored = newForm();
+        stored.m_strFileNames = QStringLiteral("*.log");
+        // The trailing fields hold 0; more zeros follow that must be ignored.
+        const QByteArray bytes = row.version + store(stored).mid(4, 84 - 4 - 12)
+                                 + QByteArray(4 * row.trailingFields, '\0') + QByteArray(12, '\0');
+        CFormValues values;
+        values.m_bDuplicates = true;
+        values.m_bUnicode = true;
+        values.m_bDirectoryNames = true;
+        load(bytes, values);
+        EXPECT_EQ(values.m_strFileNames, QStringLiteral("*.log"));
+        EXPECT_EQ(values.m_bDuplicates, row.duplicates);
+        EXPECT_EQ(values.m_bUnicode, row.unicode);
+        EXPECT_EQ(values.m_bDirectoryNames, row.directoryNames);
+    }
+}
+
+TEST(CFormValuesTest, UnitOfMinusOneKeepsTheSelection)
+{
+    QByteArray bytes = NEW_FORM;
+    bytes.replace(4 + 12 + 12 + 24 + 4 + 4, 4, hex("ffffffff"));   // unit from
+    bytes.replace(4 + 12 + 12 + 24 + 4 + 12, 4, hex("02000000"));  // unit to
+    CFormValues values;
+    values.m_nSizeUnitFrom = 1;
+    load(bytes, values);
+    EXPECT_EQ(values.m_nSizeUnitFrom, 1);
+    EXPECT_EQ(values.m_nSizeUnitTo, 2);
+}
+
+TEST(CFormValuesTest, EightBitTextLoadsThroughTheLocaleCharset)
+{
+    // The file names as another program writes them: length byte, UTF-8 bytes.
+    const QByteArray bytes = NEW_FORM.left(4) + hex("08") + "*.gr\xc3\xb6\xc3\x9f" + NEW_FORM.mid(8);
+    CFormValues values;
+    load(bytes, values);
+    EXPECT_EQ(values.m_strFileNames, QString::fromUtf8("*.größ"));
+    EXPECT_TRUE(values.m_bSubdirectories);
+}
+
+TEST(CFormValuesTest, FileEndingInsideTheFromDateFails)
+{
+    // Field 9 starts after version, three texts and three BOOLs: byte 28.
+    const QByteArray cut = NEW_FORM.left(28 + 6);
+    CFormValues values;
+    values.m_strDirectory = QStringLiteral("before");
+    values.m_bUseDate = true;
+    try {
+        load(cut, values);
+        ADD_FAILURE() << "no exception";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.GetErrorMessage(), QStringLiteral("Unerwartetes Dateiformat."));
+    }
+    // What was read before the failure stays read.
+    EXPECT_EQ(values.m_strDirectory, QString());
+    EXPECT_FALSE(values.m_bUseDate);
+}
+
+} // namespace
