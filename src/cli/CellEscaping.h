@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QByteArray>
+
+// One cell of a tab-separated line: tab, line feed, carriage return and
+// backslash become \t, \n, \r and \\, so that one row is always one line.
+QByteArray EscapeCell(const QByteArray& cell);

@@ -1,0 +1,107 @@
+#include "cli/CliApplication.h"
+
+#include "cli/CliOptions.h"
+#include "cli/ConsoleFeedback.h"
+#include "cli/ResultPrinter.h"
+#include "engine/CSearchRun.h"
+#include "framework/CDocument.h"
+#include "model/CFormValues.h"
+
+#include <atomic>
+#include <csignal>
+#include <exception>
+#include <unistd.h>
+
+namespace {
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the SIGINT handler writes the cancel flag");
+
+std::atomic<bool>* g_pCancel = nullptr;
+
+void onInterrupt(int)
+{
+    if (g_pCancel)
+        g_pCancel->store(true);
+}
+
+// The first Ctrl+C cancels the run, which then ends normally; a second one
+// ends the program at once (the handler resets itself).
+class InterruptScope
+{
+public:
+    explicit InterruptScope(std::atomic<bool>& cancel)
+    {
+        g_pCancel = &cancel;
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_previous);
+    }
+    ~InterruptScope()
+    {
+        ::sigaction(SIGINT, &m_previous, nullptr);
+        g_pCancel = nullptr;
+    }
+    InterruptScope(const InterruptScope&) = delete;
+    InterruptScope& operator=(const InterruptScope&) = delete;
+
+private:
+    struct sigaction m_previous {};
+};
+
+}  // namespace
+
+int CliApplication::Run(const QStringList& args)
+{
+    try {
+        return RunChecked(args);
+    } catch (const std::exception& failure) {
+        std::fprintf(m_errors, "varemo-cli: unerwarteter Fehler: %s\n", failure.what());
+        return 3;
+    }
+}
+
+int CliApplication::RunChecked(const QStringList& args)
+{
+    CliOptions options;
+    QString error;
+    if (!options.Parse(args, error))
+        return UsageError(error);
+    if (options.m_bHelp) {
+        std::fputs(CliOptions::HelpText().toUtf8().constData(), m_out);
+        return 0;
+    }
+    CFormValues values;
+    CliOptions::SetFreshDefaults(values);
+    options.ApplyOverrides(values);
+    if (values.m_strDirectory.isEmpty())
+        return UsageError(QStringLiteral("Kein Startverzeichnis angegeben."));
+    return Search(values);
+}
+
+int CliApplication::Search(const CFormValues& values)
+{
+    ConsoleFeedback feedback(m_errors, ::isatty(::fileno(m_errors)) == 1);
+    ResultPrinter printer(feedback, m_errors);
+    CDocument document;
+    document.AddView(&printer);
+    std::atomic<bool> busy{false};
+    CSearchRun run(feedback, document, nullptr, busy);
+
+    InterruptScope interrupt(feedback.m_bCancel);
+    const bool ran = run.Run(values);
+    feedback.ClearLine();
+    if (!ran)
+        return 1;
+    printer.WriteRows(m_out);
+    return 0;
+}
+
+int CliApplication::UsageError(const QString& message)
+{
+    std::fprintf(m_errors, "varemo-cli: %s\nAufruf: varemo-cli [OPTIONEN] [VERZEICHNIS]; "
+                           "Hilfe mit varemo-cli --help\n",
+                 message.toUtf8().constData());
+    return 2;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdio>
+
+class CliOptions;
+struct CFormValues;
+
+// varemo-cli: parses the options, runs one search and prints its rows.
+// Exit codes: 0 after a run, 1 when validation stopped it (or the document
+// could not be loaded), 2 on bad usage, 3 on an unexpected failure.
+class CliApplication
+{
+public:
+    CliApplication(std::FILE* out, std::FILE* errors) : m_out(out), m_errors(errors) {}
+
+    int Run(const QStringList& args);
+
+private:
+    int RunChecked(const QStringList& args);
+    int Search(const CFormValues& values);
+    int UsageError(const QString& message);
+
+    std::FILE* m_out;
+    std::FILE* m_errors;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+struct CFormValues;
+
+// What the command line asks for: a document to start from (optional) and
+// the form fields to override, applied in the order given.
+class CliOptions
+{
+public:
+    // False for bad usage, with a German message in error.
+    bool Parse(const QStringList& args, QString& error);
+    // Defaults of a search without a document: a one-sided date range works.
+    static void SetFreshDefaults(CFormValues& values);
+    void ApplyOverrides(CFormValues& values) const;
+    static QString HelpText();
+
+    bool m_bHelp = false;
+    QString m_strOpenPath;
+
+private:
+    using Override = std::function<void(CFormValues&)>;
+    bool ParseOption(const QString& name, const QString* inlineValue, const QStringList& args, int& index,
+                     QString& error);
+    bool ApplyValueOption(const QString& name, const QString& value, QString& error);
+    bool ApplyFlagOption(const QString& name);
+
+    std::vector<Override> m_overrides;
+    bool m_bDirectoryGiven = false;
+};

@@ -1,0 +1,90 @@
+#include "cli/ConsoleFeedback.h"
+
+#include "framework/StringTable.h"
+
+#include <algorithm>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+int terminalWidth(std::FILE* stream)
+{
+    winsize size {};
+    if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+// Keeps the end of a long path: the deepest directory tells the most.
+QString fitToWidth(const QString& text, int width)
+{
+    if (text.size() <= width)
+        return text;
+    return QStringLiteral("…") + text.right(std::max(0, width - 1));
+}
+
+}  // namespace
+
+ConsoleFeedback::ConsoleFeedback(std::FILE* errors, bool showProgress)
+    : m_errors(errors), m_bShowProgress(showProgress)
+{
+}
+
+void ConsoleFeedback::SetStatusText(const QString& text)
+{
+    m_strStatus = text;
+    Redraw();
+}
+
+void ConsoleFeedback::SetFileCount(int n)
+{
+    m_strCount = QString::number(n);
+    Redraw();
+}
+
+void ConsoleFeedback::SetProgressStep(int done, int total)
+{
+    m_strCount = QStringLiteral("%1/%2").arg(done).arg(total);
+    Redraw();
+}
+
+void ConsoleFeedback::Progress(int /*value*/, int mode, int textId)
+{
+    if (mode == PROGRESS_START) {
+        m_strStatus = textId != 0 ? LoadString(textId) : QString();
+        Redraw();
+    } else if (mode == PROGRESS_STOP) {
+        m_strStatus.clear();
+        Redraw();
+    }
+}
+
+void ConsoleFeedback::ShowMessage(int stringId, const QString& arg)
+{
+    QString text = LoadString(stringId);
+    text.replace(QLatin1String("%s"), arg).replace(QLatin1String("%1"), arg);
+    ClearLine();
+    std::fprintf(m_errors, "%s\n", text.toUtf8().constData());
+    std::fflush(m_errors);
+}
+
+void ConsoleFeedback::ClearLine()
+{
+    if (!m_bLineShown)
+        return;
+    std::fputs("\r\033[K", m_errors);
+    std::fflush(m_errors);
+    m_bLineShown = false;
+}
+
+void ConsoleFeedback::Redraw()
+{
+    if (!m_bShowProgress)
+        return;
+    const int room = terminalWidth(m_errors) - 3 - static_cast<int>(m_strCount.size());
+    const QString line = m_strCount + QStringLiteral("  ") + fitToWidth(m_strStatus, room);
+    std::fprintf(m_errors, "\r\033[K%s", line.toUtf8().constData());
+    std::fflush(m_errors);
+    m_bLineShown = true;
+}

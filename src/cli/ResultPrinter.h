@@ -1,0 +1,37 @@
+#pragma once
+
+#include "framework/CView.h"
+#include "model/ResultRow.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <vector>
+
+class ConsoleFeedback;
+
+// The command-line front end's view of a run: keeps the result rows as the
+// result list would (sorted by HINT_SORT) and writes each error row at once.
+class ResultPrinter : public CView
+{
+public:
+    ResultPrinter(ConsoleFeedback& feedback, std::FILE* errors);
+
+    void OnUpdate(CView* sender, int code, CObject* hint) override;
+
+    // One tab-separated line per row, in the present order.
+    void WriteRows(std::FILE* out) const;
+    const std::vector<ResultRow>& rows() const { return m_rows; }
+
+    // The eight cells of a row, escaped, joined by tabs, ending in '\n'. The
+    // first three cells carry the path's own bytes.
+    static QByteArray FormatRow(const ResultRow& row);
+
+private:
+    void AddRow(const CHint& hint);
+    void WriteError(const CHint& hint);
+
+    ConsoleFeedback& m_feedback;
+    std::FILE* m_errors;
+    std::vector<ResultRow> m_rows;
+};

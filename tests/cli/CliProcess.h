@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// The outcome of one varemo-cli process.
+struct CliOutcome
+{
+    int exitCode = -1;  // -1 when it did not exit normally
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the built varemo-cli with these raw arguments, waits for it and
+// collects both streams (neither is a terminal).
+CliOutcome RunCli(const QList<QByteArray>& args);

@@ -1,0 +1,191 @@
+#include "CliProcess.h"
+
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QString>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray DATE = "05.03.2024 06:07:08";
+
+// A tree a new user might have: spaces, a tab, a line break, a backslash and
+// a name that is not UTF-8, two equal files and one file another program
+// holds locked.
+class VaremoCliTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        add("a b.txt", "Demo");
+        add("tab\tname.txt", "Test!");
+        add("new\nline", "xx");
+        add("back\\slash.txt", "b");
+        add("lat\xe4.txt", "demo");
+        add("locked.txt", "Test");
+        add("sub/Dup1.bin", "same content");
+        add("sub/dup2.bin", "same content");
+        m_lock = ::open(tree.nativePath("locked.txt").constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(m_lock, LOCK_EX), 0);
+    }
+
+    void TearDown() override { ::close(m_lock); }
+
+    void add(const QByteArray& relative, const QByteArray& content)
+    {
+        const QByteArray full = tree.rawFile(relative, content);
+        const time_t when = [] {
+            struct tm parts {};
+            parts.tm_year = 124;
+            parts.tm_mon = 2;
+            parts.tm_mday = 5;
+            parts.tm_hour = 6;
+            parts.tm_min = 7;
+            parts.tm_sec = 8;
+            parts.tm_isdst = -1;
+            return ::mktime(&parts);
+        }();
+        const struct timespec times[2] = {{when, 0}, {when, 0}};
+        ::utimensat(AT_FDCWD, full.constData(), times, 0);
+    }
+
+    // One expected output line; the path parts are raw bytes, escaped.
+    QByteArray line(const QByteArray& folder, const QByteArray& name, const QByteArray& ext,
+                    const QByteArray& found, const QByteArray& size, const QByteArray& checksum = {}) const
+    {
+        return tree.nativeRoot() + '/' + folder + '\t' + name + '\t' + ext + "\t\t" + found + '\t' + DATE + '\t'
+               + size + '\t' + checksum + '\n';
+    }
+
+    TempTree tree;
+    int m_lock = -1;
+};
+
+TEST_F(VaremoCliTest, ListsEveryFileSortedOneRowPerLine)
+{
+    const CliOutcome run = RunCli({tree.nativeRoot()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, QByteArray());
+    EXPECT_EQ(run.out, line("", "a b", ".txt", "", "4") + line("", "back\\\\slash", ".txt", "", "1")
+                           + line("", "lat\xe4", ".txt", "", "4") + line("", "locked", ".txt", "", "4")
+                           + line("", "new\\nline", "", "", "2") + line("", "tab\\tname", ".txt", "", "5")
+                           + line("sub/", "Dup1", ".bin", "", "12") + line("sub/", "dup2", ".bin", "", "12"));
+}
+
+TEST_F(VaremoCliTest, ContentSearchPutsUnreadableFilesOnStandardError)
+{
+    const CliOutcome run = RunCli({"--strings", "demo,TEST", tree.nativeRoot()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, line("", "a b", ".txt", "demo", "4") + line("", "lat\xe4", ".txt", "demo", "4")
+                           + line("", "tab\\tname", ".txt", "TEST", "5"));
+    EXPECT_TRUE(run.err.startsWith(tree.nativePath("locked.txt") + '\t')) << run.err.constData();
+    EXPECT_EQ(run.err.count('\n'), 1);
+}
+
+TEST_F(VaremoCliTest, DuplicatesCarryTheirChecksum)
+{
+    const QByteArray md5 = QCryptographicHash::hash("same content", QCryptographicHash::Md5).toHex();
+    const CliOutcome run = RunCli({"--duplicates", tree.nativeRoot()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, line("sub/", "Dup1", ".bin", "", "12", md5) + line("sub/", "dup2", ".bin", "", "12", md5));
+    // The locked file shares its size with two others, so its digest was tried.
+    EXPECT_EQ(run.err, tree.nativePath("locked.txt") + QString::fromUtf8("\tFehler bei der Bildung der Prüfsumme\n").toUtf8());
+}
+
+TEST_F(VaremoCliTest, FiltersOfTheForm)
+{
+    struct Case
+    {
+        const char* name;
+        QList<QByteArray> args;
+        int rows;
+    };
+    const std::vector<Case> cases = {
+        {"patterns", {"-n", "*.BIN, new*"}, 3},
+        {"no subdirectories", {"--no-subdirectories"}, 6},
+        {"directory names", {"--directory-names", "-n", "s*"}, 1},
+        {"size range with units", {"--size-from", "5", "--size-to", "1K"}, 3},
+        {"size range switched off again", {"--size-from", "5", "--no-size"}, 8},
+        {"date range of that day", {"--date-from", "05.03.2024", "--date-to", "2024-03-05"}, 8},
+        {"date range before", {"--date-to", "04.03.2024 23:59"}, 0},
+        {"case-sensitive strings", {"-c", "-s", "demo"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliOutcome run = RunCli(c.args + QList<QByteArray>{tree.nativeRoot()});
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_EQ(run.out.count('\n'), c.rows) << run.out.constData();
+    }
+}
+
+TEST_F(VaremoCliTest, ValidationMessagesAreGermanAndExitOne)
+{
+    struct Case
+    {
+        const char* name;
+        QList<QByteArray> args;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"missing directory", {tree.nativePath("gone/")}, "Verzeichnis: \"" + tree.path("gone/") + "\" nicht vorhanden."},
+        {"dates reversed", {"--date-from", "02.01.2025", "--date-to", "01.01.2025", tree.nativeRoot()},
+         QString::fromUtf8("Das Änderungsdatum 'von' ist gößer als 'bis'")},
+        {"sizes reversed", {"--size-from", "10K", "--size-to", "5", tree.nativeRoot()},
+         QString::fromUtf8("Die Dateigröße 'von' ist gößer als 'bis'")},
+        {"negative size", {"--size-from", "-5", tree.nativeRoot()},
+         QString::fromUtf8("Die Dateigröße darf nicht negativ sein.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliOutcome run = RunCli(c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_EQ(QString::fromUtf8(run.err), c.message + '\n');
+    }
+}
+
+TEST(VaremoCliUsageTest, BadUsageExitsTwoWithAClearMessage)
+{
+    const std::vector<std::pair<const char*, QList<QByteArray>>> cases = {
+        {"unknown option", {"--bogus", "/"}},
+        {"unknown short option", {"-x", "/"}},
+        {"missing value", {"/", "--names"}},
+        {"value for a flag", {"--duplicates=yes", "/"}},
+        {"impossible date", {"--date-from", "31.04.2024", "/"}},
+        {"unknown unit", {"--size-to", "10 GByte", "/"}},
+        {"size beyond 64 bits", {"--size-to", "99999999999999999999", "/"}},
+        {"two directories", {"/", "/tmp"}},
+        {"no directory", {"--duplicates"}},
+    };
+    for (const auto& [name, args] : cases) {
+        SCOPED_TRACE(name);
+        const CliOutcome run = RunCli(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_TRUE(run.err.startsWith("varemo-cli: ")) << run.err.constData();
+        EXPECT_TRUE(run.err.contains("--help"));
+    }
+}
+
+TEST(VaremoCliUsageTest, HelpExplainsEveryOption)
+{
+    const CliOutcome run = RunCli({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option : {"--directory", "--names", "--strings", "--subdirectories", "--no-subdirectories",
+                               "--case-sensitive", "--no-case-sensitive", "--duplicates", "--no-duplicates",
+                               "--utf16", "--no-utf16", "--directory-names", "--no-directory-names", "--date-from",
+                               "--date-to", "--no-date", "--size-from", "--size-to", "--no-size", "--open", "--help"}) {
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(run.out.contains(QByteArray(option) + ' ')) << run.out.constData();
+    }
+    EXPECT_TRUE(run.out.contains("Rückgabewerte"));
+}
+
+}  // namespace
