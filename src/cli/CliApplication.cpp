@@ -4,8 +4,9 @@
 #include "cli/ConsoleFeedback.h"
 #include "cli/ResultPrinter.h"
 #include "engine/CSearchRun.h"
-#include "framework/CDocument.h"
 #include "model/CFormValues.h"
+#include "model/CFormValuesView.h"
+#include "model/CVaremoDoc.h"
 
 #include <atomic>
 #include <csignal>
@@ -72,30 +73,36 @@ int CliApplication::RunChecked(const QStringList& args)
         std::fputs(CliOptions::HelpText().toUtf8().constData(), m_out);
         return 0;
     }
-    CFormValues values;
-    CliOptions::SetFreshDefaults(values);
+    // The document reads a .vrx file through its form view, as the window does.
+    CVaremoDoc document;
+    CFormValuesView form;
+    document.AddView(&form);
+    CliOptions::SetFreshDefaults(form.m_values);
+    if (!options.m_strOpenPath.isEmpty() && !document.OnOpenDocument(options.m_strOpenPath)) {
+        std::fprintf(m_errors, "%s\n", document.GetLastError().toUtf8().constData());
+        return 1;
+    }
+    CFormValues values = form.m_values;
     options.ApplyOverrides(values);
-    if (values.m_strDirectory.isEmpty())
+    if (values.m_strDirectory.isEmpty() && options.m_strOpenPath.isEmpty())
         return UsageError(QStringLiteral("Kein Startverzeichnis angegeben."));
-    return Search(values);
+    return Search(values, document);
 }
 
-int CliApplication::Search(const CFormValues& values)
+int CliApplication::Search(const CFormValues& values, CVaremoDoc& document)
 {
     ConsoleFeedback feedback(m_errors, ::isatty(::fileno(m_errors)) == 1);
     ResultPrinter printer(feedback, m_errors);
-    CDocument document;
     document.AddView(&printer);
-    std::atomic<bool> busy{false};
-    CSearchRun run(feedback, document, nullptr, busy);
+    CSearchRun run(feedback, document, nullptr, document.m_bBusy);
 
     InterruptScope interrupt(feedback.m_bCancel);
     const bool ran = run.Run(values);
     feedback.ClearLine();
-    if (!ran)
-        return 1;
-    printer.WriteRows(m_out);
-    return 0;
+    if (ran)
+        printer.WriteRows(m_out);
+    document.RemoveView(&printer);
+    return ran ? 0 : 1;
 }
 
 int CliApplication::UsageError(const QString& message)

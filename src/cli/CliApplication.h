@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-class CliOptions;
+class CVaremoDoc;
 struct CFormValues;
 
 // varemo-cli: parses the options, runs one search and prints its rows.
@@ -19,7 +19,7 @@ public:
 
 private:
     int RunChecked(const QStringList& args);
-    int Search(const CFormValues& values);
+    int Search(const CFormValues& values, CVaremoDoc& document);
     int UsageError(const QString& message);
 
     std::FILE* m_out;

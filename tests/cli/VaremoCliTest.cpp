@@ -1,11 +1,14 @@
 #include "CliProcess.h"
 
+#include "model/CFormValuesView.h"
+#include "model/CVaremoDoc.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <fcntl.h>
@@ -149,6 +152,32 @@ TEST_F(VaremoCliTest, ValidationMessagesAreGermanAndExitOne)
         EXPECT_EQ(run.out, QByteArray());
         EXPECT_EQ(QString::fromUtf8(run.err), c.message + '\n');
     }
+}
+
+TEST_F(VaremoCliTest, SavedDocumentIsTheStartAndOptionsOverrideIt)
+{
+    CVaremoDoc document;
+    CFormValuesView form;
+    document.AddView(&form);
+    form.m_values.m_strDirectory = tree.root();
+    form.m_values.m_strFileNames = "*.bin";
+    form.m_values.m_bDuplicates = true;
+    const QString saved = tree.path("../" + QFileInfo(tree.root()).fileName() + ".vrx");
+    ASSERT_TRUE(document.OnSaveDocument(saved));
+
+    const CliOutcome asSaved = RunCli({"--open", QFile::encodeName(saved)});
+    EXPECT_EQ(asSaved.exitCode, 0) << asSaved.err.constData();
+    EXPECT_EQ(asSaved.out.count('\n'), 2);
+    EXPECT_EQ(asSaved.out.count("\t\n"), 0);  // checksums filled
+
+    const CliOutcome overridden = RunCli({"--open", QFile::encodeName(saved), "--no-duplicates", "-n", "*.txt"});
+    EXPECT_EQ(overridden.exitCode, 0);
+    EXPECT_EQ(overridden.out.count('\n'), 5);
+    QFile::remove(saved);
+
+    const CliOutcome missing = RunCli({"--open", QFile::encodeName(saved)});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(missing.err).contains(saved)) << missing.err.constData();
 }
 
 TEST(VaremoCliUsageTest, BadUsageExitsTwoWithAClearMessage)
