@@ -1,22 +1,23 @@
 #include "cli/CellEscaping.h"
 
-#include <algorithm>
-
 QByteArray EscapeCell(const QByteArray& cell)
 {
-    const auto isSpecial = [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\\'; };
-    if (std::none_of(cell.begin(), cell.end(), isSpecial))
-        return cell;
     QByteArray out;
-    out.reserve(cell.size());
-    for (const char c : cell) {
-        switch (c) {
-        case '\t': out.append("\\t"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\\': out.append("\\\\"); break;
-        default: out.append(c);
-        }
-    }
+    AppendEscaped(out, cell.constData(), cell.size());
     return out;
+}
+
+void AppendEscaped(QByteArray& out, const char* data, qsizetype size)
+{
+    qsizetype plainStart = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
+        const char* escaped = c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\\' ? "\\\\" : nullptr;
+        if (!escaped)
+            continue;
+        out.append(data + plainStart, i - plainStart);
+        out.append(escaped, 2);
+        plainStart = i + 1;
+    }
+    out.append(data + plainStart, size - plainStart);
 }

@@ -66,7 +66,7 @@ void ResultPrinter::WriteError(const CHint& hint)
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), m_errors);
 }
 
-QByteArray ResultPrinter::FormatRow(const ResultRow& row)
+void ResultPrinter::AppendRow(QByteArray& out, const ResultRow& row)
 {
     QByteArray parts[3];
     if (row.m_nativePath.isEmpty()) {
@@ -76,14 +76,13 @@ QByteArray ResultPrinter::FormatRow(const ResultRow& row)
     } else {
         splitNative(row.m_nativePath, parts);
     }
-    QByteArray line;
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         if (column > 0)
-            line += '\t';
-        line += EscapeCell(column < 3 ? parts[column] : row.CellText(column).toUtf8());
+            out += '\t';
+        const QByteArray cell = column < 3 ? parts[column] : row.CellText(column).toUtf8();
+        AppendEscaped(out, cell.constData(), cell.size());
     }
-    line += '\n';
-    return line;
+    out += '\n';
 }
 
 void ResultPrinter::WriteRows(std::FILE* out) const
@@ -91,7 +90,7 @@ void ResultPrinter::WriteRows(std::FILE* out) const
     QByteArray buffer;
     buffer.reserve(FLUSH_SIZE + 4096);
     for (const ResultRow& row : m_rows) {
-        buffer += FormatRow(row);
+        AppendRow(buffer, row);
         if (buffer.size() >= FLUSH_SIZE) {
             std::fwrite(buffer.constData(), 1, static_cast<std::size_t>(buffer.size()), out);
             buffer.resize(0);

@@ -23,9 +23,9 @@ public:
     void WriteRows(std::FILE* out) const;
     const std::vector<ResultRow>& rows() const { return m_rows; }
 
-    // The eight cells of a row, escaped, joined by tabs, ending in '\n'. The
-    // first three cells carry the path's own bytes.
-    static QByteArray FormatRow(const ResultRow& row);
+    // Appends the eight cells of a row, escaped, joined by tabs, ending in
+    // '\n'. The first three cells carry the path's own bytes.
+    static void AppendRow(QByteArray& out, const ResultRow& row);
 
 private:
     void AddRow(const CHint& hint);

@@ -3,7 +3,11 @@
 #include "model/ResultRow.h"
 #include "model/SortKey.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 namespace {
 
@@ -15,8 +19,11 @@ inline char16_t foldAscii(char16_t c)
 template <typename Fold>
 int compareUnits(const QString& a, const QString& b, Fold fold)
 {
-    const char16_t* pa = reinterpret_cast<const char16_t*>(a.utf16());
-    const char16_t* pb = reinterpret_cast<const char16_t*>(b.utf16());
+    // Rows of one folder share its text: nothing to compare then.
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return 0;
+    const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* pb = reinterpret_cast<const char16_t*>(b.constData());
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
         const int ca = fold(pa[i]);
@@ -49,6 +56,54 @@ int compareColumn(const ResultRow& a, const ResultRow& b, int column)
     }
 }
 
+const QString& textOf(const ResultRow& row, int column)
+{
+    switch (column) {
+    case COL_DIRECTORY: return row.m_strFolder;
+    case COL_FILENAME: return row.m_strFileName;
+    case COL_EXTENSION: return row.m_strExtension;
+    case COL_FOUND: return row.m_strFound;
+    default: return row.m_strChecksum;
+    }
+}
+
+bool isTextColumn(int column)
+{
+    return column == COL_DIRECTORY || column == COL_FILENAME || column == COL_EXTENSION || column == COL_FOUND
+           || column == COL_CHECKSUM;
+}
+
+// Per row, the place of its value among the distinct values of the column;
+// values the column compares as equal share a rank.
+std::vector<std::uint32_t> rankValues(const std::vector<ResultRow>& rows, int column)
+{
+    QHash<QString, std::uint32_t> distinctIndex;
+    std::vector<QString> distinct;
+    std::vector<std::uint32_t> valueOfRow(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString& value = textOf(rows[i], column);
+        auto it = distinctIndex.constFind(value);
+        if (it == distinctIndex.constEnd()) {
+            it = distinctIndex.insert(value, static_cast<std::uint32_t>(distinct.size()));
+            distinct.push_back(value);
+        }
+        valueOfRow[i] = it.value();
+    }
+    const auto compare = column == COL_FOUND ? CompareCase : CompareNoCase;
+    std::vector<std::uint32_t> byValue(distinct.size());
+    std::iota(byValue.begin(), byValue.end(), 0u);
+    std::sort(byValue.begin(), byValue.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return compare(distinct[a], distinct[b]) < 0; });
+    std::vector<std::uint32_t> rankOfValue(distinct.size());
+    for (std::size_t i = 0; i < byValue.size(); ++i) {
+        const bool tie = i > 0 && compare(distinct[byValue[i - 1]], distinct[byValue[i]]) == 0;
+        rankOfValue[byValue[i]] = tie ? rankOfValue[byValue[i - 1]] : static_cast<std::uint32_t>(i);
+    }
+    for (std::uint32_t& value : valueOfRow)
+        value = rankOfValue[value];
+    return valueOfRow;
+}
+
 }  // namespace
 
 int CompareNoCase(const QString& a, const QString& b)
@@ -73,6 +128,23 @@ int CompareRows(const ResultRow& a, const ResultRow& b, const SortKey* keys)
 
 void SortRows(std::vector<ResultRow>& rows, const SortKey* keys)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [keys](const ResultRow& a, const ResultRow& b) { return CompareRows(a, b, keys) < 0; });
+    // The first key decides most comparisons: with a text column it is
+    // turned into ranks once, so the sort compares numbers instead of long
+    // paths. Positions are sorted and each row is moved once at the end.
+    const int first = keys->column;
+    const std::vector<std::uint32_t> ranks = isTextColumn(first) ? rankValues(rows, first) : std::vector<std::uint32_t>();
+    const SortKey* rest = ranks.empty() ? keys : keys + 1;
+    const int factor = keys->factor;
+    std::vector<std::uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (!ranks.empty() && ranks[a] != ranks[b])
+            return (ranks[a] < ranks[b]) == (factor > 0);
+        return CompareRows(rows[a], rows[b], rest) < 0;
+    });
+    std::vector<ResultRow> sorted;
+    sorted.reserve(rows.size());
+    for (const std::uint32_t index : order)
+        sorted.push_back(std::move(rows[index]));
+    rows = std::move(sorted);
 }

@@ -7,13 +7,31 @@
 
 #include <QFile>
 
+#include <algorithm>
+
+namespace {
+
+void putDigits(char* out, int width, int value)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = static_cast<char>('0' + value % 10);
+}
+
+// ASCII bytes decode to the same characters, so the display path gives them back.
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 ResultRow ResultRow::fromHint(const CHint& hint, const QString& previousFolder)
 {
     CUtil parts;
     parts.SplitPath(hint.m_strPath);
 
     ResultRow row;
-    const QString folder = parts.m_strDrive + parts.m_strDir;
+    const QString folder = parts.m_strDrive.isEmpty() ? parts.m_strDir : parts.m_strDrive + parts.m_strDir;
     row.m_strFolder = folder == previousFolder ? previousFolder : folder;
     row.m_strFileName = parts.m_strFName;
     row.m_strExtension = parts.m_strExt;
@@ -22,7 +40,7 @@ ResultRow ResultRow::fromHint(const CHint& hint, const QString& previousFolder)
     row.m_strFound = hint.m_strText;
     row.m_strChecksum = hint.m_strChecksum;
     row.m_bDirectory = hint.m_bDirectory;
-    if (!hint.m_nativePath.isEmpty() && hint.m_nativePath != QFile::encodeName(hint.m_strPath))
+    if (!isAscii(hint.m_nativePath) && hint.m_nativePath != QFile::encodeName(hint.m_strPath))
         row.m_nativePath = hint.m_nativePath;
     return row;
 }
@@ -63,6 +81,13 @@ QString FormatRowDate(const COleDateTime& date)
     const int year = date.GetYear();
     if (!date.isValid() || year < 0)
         return QStringLiteral("Invalid DateTime");
-    return QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", date.GetDay(), date.GetMonth(), year,
-                             date.GetHour(), date.GetMinute(), date.GetSecond());
+    // By hand: this runs once per row, and a printf costs more than the rest.
+    char text[] = "dd.mm.yyyy hh:mm:ss";
+    putDigits(text, 2, date.GetDay());
+    putDigits(text + 3, 2, date.GetMonth());
+    putDigits(text + 6, 4, year);
+    putDigits(text + 11, 2, date.GetHour());
+    putDigits(text + 14, 2, date.GetMinute());
+    putDigits(text + 17, 2, date.GetSecond());
+    return QString::fromLatin1(text, sizeof text - 1);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 ResultRow row(const QString& folder, const QString& name, const QString& ext = QString())
@@ -108,6 +110,37 @@ TEST(CompareRowsTest, SortRowsIsStable)
     for (const ResultRow& r : rows)
         names.append(r.m_strFileName);
     EXPECT_EQ(names, QStringList({"2", "4", "5", "1", "3"}));
+}
+
+TEST(CompareRowsTest, SortRowsAgreesWithThePlainComparison)
+{
+    std::vector<ResultRow> rows;
+    const char* folders[] = {"/b/", "/A/", "/a/", "/ab/", "/B/", "/a"};
+    const char* names[] = {"x", "X", "y", "", "Ä", "z"};
+    for (int i = 0; i < 36; ++i) {
+        ResultRow r = row(folders[i % 6], QString::fromUtf8(names[(i * 5) % 6]), QString::number(i));
+        r.m_nSize = i % 4;
+        r.m_strChecksum = i % 3 ? "abc" : "ABD";
+        r.m_strFound = i % 2 ? "Demo" : "demo";
+        rows.push_back(r);
+    }
+    const std::vector<std::vector<SortKey>> keyLists = {
+        {{COL_DIRECTORY, 1}, {COL_FILENAME, 1}, {COL_EXTENSION, 1}, {SORT_END, 0}},
+        {{COL_CHECKSUM, 1}, {COL_SIZE, 1}, {COL_FILENAME, 1}, {SORT_END, 0}},
+        {{COL_DIRECTORY, -1}, {COL_SIZE, -1}, {SORT_END, 0}},
+        {{COL_FOUND, -1}, {SORT_END, 0}},
+        {{COL_SIZE, 1}, {COL_FILENAME, -1}, {SORT_END, 0}},
+    };
+    for (const std::vector<SortKey>& keys : keyLists) {
+        SCOPED_TRACE(keys.front().column * keys.front().factor);
+        std::vector<ResultRow> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const ResultRow& a, const ResultRow& b) { return CompareRows(a, b, keys.data()) < 0; });
+        std::vector<ResultRow> sorted = rows;
+        SortRows(sorted, keys.data());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(sorted[i].m_strExtension, expected[i].m_strExtension) << i;
+    }
 }
 
 }  // namespace
