@@ -1,12 +1,12 @@
+#include "app/CVaremoApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Unbenannt - Varemo"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    CVaremoApp theApp;
+    if (!theApp.InitInstance(QCoreApplication::arguments()))
+        return 1;
+    return theApp.ExitInstance(app.exec());
 }

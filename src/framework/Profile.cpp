@@ -45,16 +45,17 @@ QString GetProfileString(const QString& section, const QString& key, const QStri
 bool UpdateProfile(const std::function<void(CIniFile&)>& change)
 {
     ProfileState& profile = state();
-    if (profile.path.isEmpty())
+    CIniFile content;
+    // Never overwrite a file we could not read.
+    if (profile.path.isEmpty() || !content.Load(profile.path))
         return false;
-    if (!profile.content.Load(profile.path))
-        return false;  // never overwrite a file we could not read
-    change(profile.content);
+    change(content);
     try {
-        profile.content.Save(profile.path);
+        content.Save(profile.path);
     } catch (const std::exception&) {
-        return false;
+        return false;  // the settings are not kept, not even for this session
     }
+    profile.content = content;
     return true;
 }
 

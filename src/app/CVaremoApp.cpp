@@ -1,0 +1,75 @@
+#include "app/CVaremoApp.h"
+
+#include "app/SettingsFile.h"
+#include "framework/CIniFile.h"
+#include "framework/Profile.h"
+#include "model/CVaremoDoc.h"
+#include "ui/CMainFrame.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+CVaremoApp::CVaremoApp() = default;
+
+CVaremoApp::~CVaremoApp()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        for (const auto& translator : m_translators)
+            app->removeTranslator(translator.get());
+    }
+}
+
+bool CVaremoApp::InitInstance(const QStringList& arguments)
+{
+    LoadTranslations();
+    SetupProfileFile(QCoreApplication::applicationFilePath());
+    LoadStdProfileSettings();
+    // The settings file is fixed before the document reads the sort settings.
+    m_pDocument = std::make_unique<CVaremoDoc>();
+    m_pMainFrame = std::make_unique<CMainFrame>(*m_pDocument, m_recentFiles);
+    m_pDocument->SetFrame(m_pMainFrame.get());
+    if (!ProcessShellCommand(arguments))
+        return false;
+    m_pMainFrame->show();
+    return true;
+}
+
+int CVaremoApp::ExitInstance(int exitCode)
+{
+    UpdateProfile([this](CIniFile& ini) { m_recentFiles.WriteList(ini); });
+    return exitCode;
+}
+
+// Qt's own dialogs and buttons speak German, like the rest of the program.
+void CVaremoApp::LoadTranslations()
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator.get());
+        m_translators.push_back(std::move(translator));
+    }
+}
+
+void CVaremoApp::LoadStdProfileSettings()
+{
+    m_recentFiles.ReadList(GetProfile());
+}
+
+// The first argument that is not an option (every one after "--") names a
+// document to open; without one the document starts new.
+bool CVaremoApp::ProcessShellCommand(const QStringList& arguments)
+{
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (options && arguments[i] == QStringLiteral("--")) {
+            options = false;
+            continue;
+        }
+        if (options && arguments[i].startsWith(u'-'))
+            continue;
+        return m_pDocument->OpenDocument(QFileInfo(arguments[i]).absoluteFilePath());
+    }
+    return m_pDocument->NewDocument();
+}
