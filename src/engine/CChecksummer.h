@@ -10,15 +10,15 @@
 #include <cstdint>
 
 // Forms the MD5 digest of a file's present content. Keeps one read buffer
-// (at most the chunk limit) from file to file.
+// from file to file: the size, at most the chunk limit and at most 1 MiB.
 class CChecksummer
 {
 public:
     explicit CChecksummer(std::size_t chunkLimit = CHUNK_LIMIT);
 
     // Size 0: the file is not opened; zero digest, empty text, true.
-    // Otherwise reads in chunks of the size, at most the chunk limit, until a
-    // short read, so a file that grew since the walk is digested whole.
+    // Otherwise reads in pieces of the size (at most the buffer) until a short
+    // read, so a file that grew since the walk is digested whole.
     // False, with a zero digest and an empty text, when the file cannot be
     // opened or read (missing, locked, no access, a directory or special
     // file). Running out of memory throws std::bad_alloc.
@@ -26,6 +26,6 @@ public:
                       std::array<unsigned char, 16>& digest, QString& text);
 
 private:
-    std::size_t m_chunkLimit;
+    std::size_t m_readSize;
     ReadBuffer m_buffer;
 };
