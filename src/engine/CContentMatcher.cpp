@@ -76,7 +76,8 @@ void FileSearch::prepareNeedles()
     for (const QString& text : m_strings) {
         const QString folded = foldedCopy(text, m_caseSensitive);
         if (m_unicode) {
-            m_wideNeedles.emplace_back(reinterpret_cast<const char16_t*>(folded.utf16()), static_cast<std::size_t>(folded.size()));
+            m_wideNeedles.emplace_back(reinterpret_cast<const char16_t*>(folded.utf16()),
+                                       static_cast<std::size_t>(folded.size()));
         } else {
             const QByteArray bytes = ToAnsi(folded);
             m_ansiNeedles.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));

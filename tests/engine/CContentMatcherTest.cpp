@@ -208,14 +208,16 @@ TEST_F(ChunkedMatcherTest, ChunkBordersAndOverlap)
         {"below the limit: one chunk", placed(filler(999), 990, "Test"), {"Test"}, true, "Test"},
         {"across the first border", placed(filler(1500), 998, "Test"), {"Test"}, true, "Test"},
         {"inside the overlap: listed per chunk", placed(filler(1500), 950, "Test"), {"Test"}, true, "Test, Test"},
-        {"in two chunks, list order per chunk", placed(placed(filler(2000), 10, "Demo"), 1500, "Test"), {"Test", "Demo"}, true,
-         "Demo, Test"},
+        {"in two chunks, list order per chunk", placed(placed(filler(2000), 10, "Demo"), 1500, "Test"),
+         {"Test", "Demo"}, true, "Demo, Test"},
         {"100 bytes across a border are found", placed(filler(1500), 901, hundred), {hundred}, true, hundred},
         {"longer strings across a border are missed", placed(filler(1500), 890, long120), {long120}, true, ""},
-        {"exactly the limit: a full chunk and its overlap", placed(filler(1000), 996, "Test"), {"Test"}, true, "Test, Test"},
-        {"zero byte ends only its chunk", placed(placed(filler(1500), 10, QByteArray(1, '\0')), 1200, "Test"), {"Test"}, true,
-         "Test"},
-        {"folding in every chunk", placed(placed(filler(2000), 5, "demo"), 1900, "DeMo"), {"Demo"}, false, "Demo, Demo"},
+        {"exactly the limit: a full chunk and its overlap", placed(filler(1000), 996, "Test"), {"Test"}, true,
+         "Test, Test"},
+        {"zero byte ends only its chunk", placed(placed(filler(1500), 10, QByteArray(1, '\0')), 1200, "Test"),
+         {"Test"}, true, "Test"},
+        {"folding in every chunk", placed(placed(filler(2000), 5, "demo"), 1900, "DeMo"), {"Demo"}, false,
+         "Demo, Demo"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

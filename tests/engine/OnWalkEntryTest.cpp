@@ -32,7 +32,10 @@ public:
         calls << "check";
         return m_bCancel.load();
     }
-    void ShowMessage(int stringId, const QString& arg) override { calls << QStringLiteral("message %1 %2").arg(stringId).arg(arg); }
+    void ShowMessage(int stringId, const QString& arg) override
+    {
+        calls << QStringLiteral("message %1 %2").arg(stringId).arg(arg);
+    }
 
     QStringList takeCalls() { return std::exchange(calls, {}); }
 

@@ -78,8 +78,10 @@ TEST(TextSearchTest, TextLengthEndsAtTheFirstZeroUnit)
 
 TEST(TextSearchTest, FoldsOnlyAsciiLetters)
 {
-    std::string narrow = "azAZ@[`{\xe4\xc4 0123456789abcdefghijklmnopqrstuvwxyz-abcdefghijklmnopqrstuvwxyz-abcdefghij";
-    std::string expected = "AZAZ@[`{\xe4\xc4 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-ABCDEFGHIJKLMNOPQRSTUVWXYZ-ABCDEFGHIJ";
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz-";
+    std::string narrow = "azAZ@[`{\xe4\xc4 0123456789" + letters + letters + "abcdefghij";
+    const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ-";
+    const std::string expected = "AZAZ@[`{\xe4\xc4 0123456789" + upper + upper + "ABCDEFGHIJ";
     FoldAsciiLetters(narrow.data(), narrow.size());
     EXPECT_EQ(narrow, expected);
 
