@@ -122,6 +122,7 @@ std::uint64_t searchChunks(ExclusiveFile& file, char* buffer, std::size_t chunk,
             break;
         // Ends the data both as an 8-bit and as a 16-bit string.
         buffer[n] = buffer[n + 1] = 0;
+        // Only the first chunk holds the mark; later ones are searched whole.
         const std::size_t start = first ? search.Begin(buffer, n) : 0;
         search.SearchChunk(buffer + start, n - start);
         if (!chunked || n != chunk)
