@@ -7,8 +7,11 @@
 #include "model/CHint.h"
 #include "model/CSearchErgebnisArray.h"
 #include "model/HintCodes.h"
+#include "platform/ExclusiveFile.h"
+#include "platform/FileError.h"
 
 #include <QFile>
+#include <QHashFunctions>
 
 #include <cstring>
 #include <sys/stat.h>
@@ -38,10 +41,11 @@ QByteArray nativePathOf(const CSearchErgebnis& record)
     return record.m_nativePath.isEmpty() ? QFile::encodeName(record.m_strPath) : record.m_nativePath;
 }
 
-// Keeps the flags in step with the records when the empty slots go.
-std::vector<bool> closeGaps(CSearchErgebnisArray& results, const std::vector<bool>& flags)
+// Keeps the states in step with the records when the empty slots go.
+template <typename State>
+std::vector<State> closeGaps(CSearchErgebnisArray& results, const std::vector<State>& flags)
 {
-    std::vector<bool> kept;
+    std::vector<State> kept;
     kept.reserve(flags.size());
     for (int i = 0; i < results.GetCount(); ++i) {
         if (results.GetAt(i))
@@ -51,6 +55,25 @@ std::vector<bool> closeGaps(CSearchErgebnisArray& results, const std::vector<boo
     return kept;
 }
 
+// The first bytes and their count: equal fingerprints are only a hint, the
+// MD5 digest decides.
+bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fingerprint)
+{
+    char buffer[CDuplicatePass::PREFIX_LENGTH];
+    std::uint64_t count = 0;
+    try {
+        ExclusiveFile file;
+        file.Open(nativePathOf(record), record.m_strPath);
+        count = file.Read(buffer, sizeof buffer);
+    } catch (const CFileException&) {
+        return false;
+    }
+    const std::uint64_t hash = qHashBits(buffer, count, 0);
+    std::memcpy(fingerprint.data(), &hash, sizeof hash);
+    std::memcpy(fingerprint.data() + sizeof hash, &count, sizeof count);
+    return true;
+}
+
 }  // namespace
 
 CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CView* sender, TickSource ticks)
@@ -58,7 +81,7 @@ CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CVie
       m_checksum([this](const CSearchErgebnis& record, Digest& digest, QString& text) {
           return m_checksummer.FileChecksum(record.m_strPath, nativePathOf(record), record.m_nSize, digest, text);
       }),
-      m_isPairable(isPairableEntry)
+      m_prefix(prefixFingerprint), m_isPairable(isPairableEntry)
 {
 }
 
@@ -67,9 +90,9 @@ void CDuplicatePass::Run(CSearchErgebnisArray& results)
     ProgressThrottle throttle(m_ticks);
     m_feedback.Progress(results.GetCount(), PROGRESS_START, IDS_DUPLICATE_TEST);
     MarkSharedSizes(results, m_isPairable);
-    const std::vector<bool> digestFormed = FormDigests(results, throttle);
-    if (!m_feedback.CheckCancel()) {
-        MarkSharedDigests(results, digestFormed);
+    std::vector<DigestState> states = FormDigests(results, throttle);
+    if (!m_feedback.CheckCancel() && CompleteDigests(results, states, throttle)) {
+        MarkSharedDigests(results, states);
         if (!m_feedback.CheckCancel())
             AnnounceMarked(results);
     }
@@ -94,10 +117,11 @@ void CDuplicatePass::MarkSharedSizes(CSearchErgebnisArray& results, const Pairab
     }
 }
 
-std::vector<bool> CDuplicatePass::FormDigests(CSearchErgebnisArray& results, ProgressThrottle& throttle)
+std::vector<CDuplicatePass::DigestState> CDuplicatePass::FormDigests(CSearchErgebnisArray& results,
+                                                                     ProgressThrottle& throttle)
 {
     const int count = results.GetCount();
-    std::vector<bool> digestFormed(static_cast<std::size_t>(count));
+    std::vector<DigestState> states(static_cast<std::size_t>(count), DigestState::None);
     int handled = count;
     for (int i = count - 1, k = 0; i >= 0; --i, ++k) {
         CSearchErgebnis& record = *results.GetAt(i);
@@ -105,9 +129,7 @@ std::vector<bool> CDuplicatePass::FormDigests(CSearchErgebnisArray& results, Pro
             results.DeleteInPlace(i);
         } else {
             record.m_bDuplicate = false;
-            digestFormed[static_cast<std::size_t>(i)] = m_checksum(record, record.m_checksum, record.m_strChecksum);
-            if (!digestFormed[static_cast<std::size_t>(i)])
-                AnnounceError(record);
+            FormDigest(record, states[static_cast<std::size_t>(i)]);
         }
         if (throttle.isDue()) {
             m_feedback.SetProgressStep(k, count);
@@ -118,22 +140,67 @@ std::vector<bool> CDuplicatePass::FormDigests(CSearchErgebnisArray& results, Pro
         }
     }
     m_feedback.SetProgressStep(handled, count);
-    return closeGaps(results, digestFormed);
+    return closeGaps(results, states);
 }
 
-void CDuplicatePass::MarkSharedDigests(CSearchErgebnisArray& results, const std::vector<bool>& digestFormed)
+void CDuplicatePass::FormDigest(CSearchErgebnis& record, DigestState& state)
+{
+    if (record.m_nSize == 0) {
+        FormWholeDigest(record, state);
+        return;
+    }
+    state = m_prefix(record, record.m_checksum) ? DigestState::Prefix : DigestState::None;
+    if (state == DigestState::None)
+        AnnounceError(record);
+}
+
+void CDuplicatePass::FormWholeDigest(CSearchErgebnis& record, DigestState& state)
+{
+    state = m_checksum(record, record.m_checksum, record.m_strChecksum) ? DigestState::Whole : DigestState::None;
+    if (state == DigestState::None)
+        AnnounceError(record);
+}
+
+bool CDuplicatePass::CompleteDigests(CSearchErgebnisArray& results, std::vector<DigestState>& states,
+                                     ProgressThrottle& throttle)
+{
+    MarkSharedDigests(results, states, DigestState::Prefix);
+    int candidates = 0;
+    for (int i = 0; i < results.GetCount(); ++i)
+        candidates += results.GetAt(i)->m_bDuplicate ? 1 : 0;
+    if (candidates == 0)
+        return true;
+    m_feedback.Progress(candidates, PROGRESS_START, IDS_DUPLICATE_TEST);
+    for (int i = results.GetCount() - 1, k = 0; i >= 0; --i) {
+        CSearchErgebnis& record = *results.GetAt(i);
+        if (!record.m_bDuplicate)
+            continue;
+        record.m_bDuplicate = false;
+        FormWholeDigest(record, states[static_cast<std::size_t>(i)]);
+        if (throttle.isDue()) {
+            m_feedback.SetProgressStep(k, candidates);
+            if (m_feedback.CheckCancel())
+                return false;
+        }
+        ++k;
+    }
+    return true;
+}
+
+void CDuplicatePass::MarkSharedDigests(CSearchErgebnisArray& results, const std::vector<DigestState>& states,
+                                       DigestState wanted)
 {
     const int count = results.GetCount();
     std::unordered_map<SizeAndDigest, int, SizeAndDigestHash> groupSize;
     groupSize.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const CSearchErgebnis& record = *results.GetAt(i);
-        if (digestFormed[static_cast<std::size_t>(i)])
+        if (states[static_cast<std::size_t>(i)] == wanted)
             ++groupSize[SizeAndDigest{record.m_nSize, record.m_checksum}];
     }
     for (int i = 0; i < count; ++i) {
         CSearchErgebnis& record = *results.GetAt(i);
-        record.m_bDuplicate = digestFormed[static_cast<std::size_t>(i)]
+        record.m_bDuplicate = states[static_cast<std::size_t>(i)] == wanted
                               && groupSize[SizeAndDigest{record.m_nSize, record.m_checksum}] > 1;
     }
 }

@@ -19,8 +19,12 @@ class ProgressThrottle;
 
 // Keeps the results that have a partner of equal size and equal MD5 digest,
 // fills their checksums and announces them in index order (HINT_ADD_RESULT).
-// Runs as stages: group by size, digest only the sizes that occur more than
-// once, group by size and digest; each grouping is one hashing sweep.
+// Runs as stages, each grouping one hashing sweep: group by size; read the
+// first PREFIX_LENGTH bytes of every file whose size occurs more than once
+// and group by size and a fast fingerprint of them; form the MD5 digest only
+// of files whose group holds more than one; group by size and digest. Files
+// whose first bytes differ differ, so the fingerprints only spare digesting
+// files that cannot pair (MD5 costs far more than reading a small file).
 //
 // Never paired: symbolic links and entries that are neither regular files nor
 // directories (an empty FIFO is no duplicate of an empty file), and records
@@ -32,6 +36,11 @@ public:
     // Forms a record's digest; false when that failed.
     using ChecksumFunction = std::function<bool(const CSearchErgebnis&, Digest&, QString&)>;
     using PairablePredicate = std::function<bool(const CSearchErgebnis&)>;
+    // Forms a fingerprint of a record's first PREFIX_LENGTH bytes; false when
+    // the file cannot be read.
+    using PrefixFunction = std::function<bool(const CSearchErgebnis&, Digest&)>;
+
+    static constexpr std::size_t PREFIX_LENGTH = 4096;
 
     CDuplicatePass(CRunFeedback& feedback, CDocument& document, CView* sender,
                    TickSource ticks = DefaultTickSource());
@@ -39,6 +48,7 @@ public:
     // Tests replace the file system parts.
     void setChecksumFunction(ChecksumFunction checksum) { m_checksum = std::move(checksum); }
     void setPairable(PairablePredicate pairable) { m_isPairable = std::move(pairable); }
+    void setPrefixFunction(PrefixFunction prefix) { m_prefix = std::move(prefix); }
 
     // Leaves in results the announced records and those with a unique digest.
     // A pass that sees the cancel flag announces nothing.
@@ -47,18 +57,29 @@ public:
     // Stage 1: m_bDuplicate is set exactly on the pairable records whose size
     // another pairable record has.
     static void MarkSharedSizes(CSearchErgebnisArray& results, const PairablePredicate& pairable);
-    // Stage 3: m_bDuplicate is set exactly on the records with a formed digest
-    // (digestFormed, by index) that share size and digest with another one.
-    static void MarkSharedDigests(CSearchErgebnisArray& results, const std::vector<bool>& digestFormed);
+    // What a record's m_checksum holds after a stage: nothing usable, the
+    // fingerprint of its first bytes, or its MD5 digest.
+    enum class DigestState : unsigned char { None, Prefix, Whole };
+
+    // Groups by size and digest: m_bDuplicate is set exactly on the records
+    // in state wanted that share size and digest with another one in it.
+    static void MarkSharedDigests(CSearchErgebnisArray& results, const std::vector<DigestState>& states,
+                                  DigestState wanted = DigestState::Whole);
 
     // Default predicate: no link; a directory, a non-empty entry or a regular file.
     static bool isPairableEntry(const CSearchErgebnis& record);
 
 private:
-    // Stage 2: deletes the unmarked records and digests the marked ones, from
-    // the last to the first, until done or cancelled; closes the gaps after.
-    // Returns, by the new index, whether each digest was formed.
-    std::vector<bool> FormDigests(CSearchErgebnisArray& results, ProgressThrottle& throttle);
+    // Stage 2: deletes the unmarked records and fingerprints the marked ones
+    // (an empty one gets its digest at once), from the last to the first,
+    // until done or cancelled; closes the gaps after. Returns the states by
+    // the new index.
+    std::vector<DigestState> FormDigests(CSearchErgebnisArray& results, ProgressThrottle& throttle);
+    void FormDigest(CSearchErgebnis& record, DigestState& state);
+    // Stage 3: forms the digest of the records whose size and fingerprint are
+    // shared; false when cancelled.
+    bool CompleteDigests(CSearchErgebnisArray& results, std::vector<DigestState>& states, ProgressThrottle& throttle);
+    void FormWholeDigest(CSearchErgebnis& record, DigestState& state);
     void AnnounceMarked(const CSearchErgebnisArray& results);
     void AnnounceError(const CSearchErgebnis& record);
 
@@ -68,5 +89,6 @@ private:
     TickSource m_ticks;
     CChecksummer m_checksummer;
     ChecksumFunction m_checksum;
+    PrefixFunction m_prefix;
     PairablePredicate m_isPairable;
 };

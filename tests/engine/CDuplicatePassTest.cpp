@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <fcntl.h>
@@ -23,6 +24,7 @@ struct Made
     std::uint64_t size;
     char content;  // the made-up digest is this byte 16 times; 0: the digest fails
     bool symLink = false;
+    char prefix = 0;  // the made-up fingerprint of the first bytes: 0 like content, '!' fails
 };
 
 CSearchErgebnisArray* makeRecords(const std::vector<Made>& made)
@@ -70,6 +72,17 @@ protected:
             text.clear();
             return false;
         });
+        pass.setPrefixFunction([this, made](const CSearchErgebnis& r, CDuplicatePass::Digest& digest) {
+            prefixed.append(r.m_strPath);
+            for (const Made& m : made) {
+                const char prefix = m.prefix != 0 ? m.prefix : m.content;
+                if (r.m_strPath == m.path && prefix != 0 && prefix != '!') {
+                    digest.fill(static_cast<unsigned char>(prefix));
+                    return true;
+                }
+            }
+            return false;
+        });
         pass.Run(*results);
     }
 
@@ -78,6 +91,7 @@ protected:
     RecordingFeedback feedback;
     std::unique_ptr<CSearchErgebnisArray> results;
     QStringList digested;
+    QStringList prefixed;
 };
 
 TEST(DuplicateStagesTest, SizeStageMarksSizesThatOccurMoreThanOnce)
@@ -96,7 +110,8 @@ TEST(DuplicateStagesTest, DigestStageNeedsEqualSizeEqualDigestAndAFormedDigest)
     for (int i = 0; i < results->GetCount(); ++i)
         (*results)[i]->m_checksum.fill(digests[i]);
     // "e" failed: its leftover digest must not pair it with "d".
-    CDuplicatePass::MarkSharedDigests(*results, {true, true, true, true, false});
+    using State = CDuplicatePass::DigestState;
+    CDuplicatePass::MarkSharedDigests(*results, {State::Whole, State::Whole, State::Whole, State::Whole, State::None});
     EXPECT_EQ(marks(*results), std::vector<bool>({true, true, false, false, false}));
 }
 
@@ -110,19 +125,41 @@ TEST_F(DuplicatePassTest, AnnouncesInIndexOrderEveryRecordWithAPartner)
     EXPECT_EQ(hints[0]->m_strChecksum, QString(32, 'p'));
     EXPECT_EQ(hints[0]->m_strText, QString("found a"));
     EXPECT_EQ(hints[2]->m_nSize, 20u);
-    // Only shared sizes are read, from the last record to the first.
-    EXPECT_EQ(digested, QStringList({"e", "d", "c", "b", "a"}));
+    // Only shared sizes are read, from the last record to the first, and only
+    // shared fingerprints are digested.
+    EXPECT_EQ(prefixed, QStringList({"e", "d", "c", "b", "a"}));
+    EXPECT_EQ(digested, QStringList({"e", "d", "c", "a"}));
     // Left: the announced records and the one with a unique digest.
     EXPECT_EQ(results->GetCount(), 5);
     EXPECT_EQ(feedback.m_calls.first(), QString("start 7 %1").arg(IDS_DUPLICATE_TEST));
     EXPECT_EQ(feedback.m_calls.last(), QString("stop"));
 }
 
+TEST_F(DuplicatePassTest, OnlySharedSizeAndFingerprintAreDigested)
+{
+    constexpr std::uint64_t big = CDuplicatePass::PREFIX_LENGTH + 1;
+    run({{"same1", big, 'c', false, 'p'},
+         {"otherPrefix", big, 'c', false, 'q'},
+         {"same2", big, 'c', false, 'p'},
+         {"twin1", 2 * big, 'x', false, 'r'},
+         {"twin2", 2 * big, 'y', false, 'r'},
+         {"badPrefix", 2 * big, 'x', false, '!'},
+         {"small1", 1, 's'},
+         {"small2", 1, 's'}});
+
+    EXPECT_EQ(prefixed, QStringList({"small2", "small1", "badPrefix", "twin2", "twin1", "same2", "otherPrefix", "same1"}));
+    EXPECT_EQ(digested, QStringList({"small2", "small1", "twin2", "twin1", "same2", "same1"}));
+    EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"badPrefix"}));
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"same1", "same2", "small1", "small2"}));
+    EXPECT_EQ(view.hints(HINT_ADD_RESULT)[0]->m_strChecksum, QString(32, 'c'));
+}
+
 TEST_F(DuplicatePassTest, FailedDigestGivesErrorRowAndNeverPairs)
 {
-    run({{"ok1", 4, 'k'}, {"bad1", 4, 0}, {"ok2", 4, 'k'}, {"bad2", 4, 0}});
+    // "late" can be read but its digest fails.
+    run({{"ok1", 4, 'k'}, {"bad1", 4, 0}, {"ok2", 4, 'k'}, {"bad2", 4, 0}, {"late", 4, 0, false, 'k'}});
 
-    EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"bad2", "bad1"}));
+    EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"bad2", "bad1", "late"}));
     for (const CHint* hint : view.hints(HINT_ADD_ERROR))
         EXPECT_EQ(hint->m_strText, LoadString(IDS_CHECKSUM_FAILED));
     EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"ok1", "ok2"}));
@@ -135,7 +172,8 @@ TEST_F(DuplicatePassTest, CancelInTheChecksumLoopAnnouncesNothing)
 
     EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList());
     // The first update leaves the loop after one record; the count says so.
-    EXPECT_EQ(digested, QStringList({"d"}));
+    EXPECT_EQ(prefixed, QStringList({"d"}));
+    EXPECT_TRUE(digested.isEmpty());
     EXPECT_EQ(feedback.phaseCalls(),
               QStringList({QString("start 4 %1").arg(IDS_DUPLICATE_TEST), "step 0/4", "check yes", "step 1/4",
                            "check yes", "stop"}));
@@ -147,7 +185,8 @@ TEST_F(DuplicatePassTest, CancelRaisedBeforeThePassIsSeenAtItsFirstUpdate)
     run({{"a", 1, 'x'}, {"b", 1, 'x'}, {"c", 1, 'x'}}, PROGRESS_INTERVAL / 2);
 
     // Half an interval per reading: the second record triggers the update.
-    EXPECT_EQ(digested, QStringList({"c", "b"}));
+    EXPECT_EQ(prefixed, QStringList({"c", "b"}));
+    EXPECT_TRUE(digested.isEmpty());
     EXPECT_TRUE(view.paths(HINT_ADD_RESULT).isEmpty());
 }
 
@@ -155,7 +194,8 @@ TEST_F(DuplicatePassTest, WithoutCancelTheUpdatesAreThrottled)
 {
     run({{"a", 1, 'x'}, {"b", 1, 'x'}, {"c", 1, 'x'}}, 1);
     EXPECT_EQ(feedback.phaseCalls(),
-              QStringList({QString("start 3 %1").arg(IDS_DUPLICATE_TEST), "step 3/3", "check no", "check no", "stop"}));
+              QStringList({QString("start 3 %1").arg(IDS_DUPLICATE_TEST), "step 3/3", "check no",
+                           QString("start 3 %1").arg(IDS_DUPLICATE_TEST), "check no", "stop"}));
     EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"a", "b", "c"}));
 }
 
@@ -204,6 +244,23 @@ TEST_F(DuplicatePassOnDiskTest, EqualFilesShareTheirMd5)
     ASSERT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("one.txt"), tree.path("two.txt")}));
     for (const CHint* hint : view.hints(HINT_ADD_RESULT))
         EXPECT_EQ(hint->m_strChecksum, QString("900150983cd24fb0d6963f7d28e17f72"));
+}
+
+TEST_F(DuplicatePassOnDiskTest, BigFilesDifferingOnlyAfterThePrefixDoNotPair)
+{
+    const QByteArray head(CDuplicatePass::PREFIX_LENGTH, 'h');
+    tree.file("big1", head + "tail one");
+    tree.file("big2", head + "tail two");
+    tree.file("big3", head + "tail one");
+    add("big1");
+    add("big2");
+    add("big3");
+
+    run();
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("big1"), tree.path("big3")}));
+    const QString md5 = QCryptographicHash::hash(head + "tail one", QCryptographicHash::Md5).toHex();
+    for (const CHint* hint : view.hints(HINT_ADD_RESULT))
+        EXPECT_EQ(hint->m_strChecksum, md5);
 }
 
 TEST_F(DuplicatePassOnDiskTest, EmptyEntriesPairWithAnEmptyChecksumButFifosNever)

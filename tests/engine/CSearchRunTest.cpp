@@ -243,10 +243,12 @@ TEST_F(SearchRunTest, DuplicateSearchAnnouncesOnlyFromThePass)
     paths.sort();
     EXPECT_EQ(paths, QStringList({tree.path("a.txt"), tree.path("b.txt")}));
     EXPECT_EQ(view.m_broadcasts.back().sortKeys, DUPLICATE_KEYS);
-    // Content phase first, then the pass, each closing its own bar.
+    // Content phase first, then the pass, each closing its own bar (the pass
+    // shows a second one while it digests the two candidates).
     const QStringList calls = feedback.phaseCalls().filter(QRegularExpression("^(start|stop)"));
     EXPECT_EQ(calls, QStringList({QString("start 4 %1").arg(IDS_READING_FILE), "stop",
-                                  QString("start 4 %1").arg(IDS_DUPLICATE_TEST), "stop"}));
+                                  QString("start 4 %1").arg(IDS_DUPLICATE_TEST),
+                                  QString("start 2 %1").arg(IDS_DUPLICATE_TEST), "stop"}));
 }
 
 struct CancelCase
