@@ -19,6 +19,9 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <functional>
+
+#include <memory>
 
 namespace {
 
@@ -28,14 +31,26 @@ const QByteArray NEW_FORM_FILE = QByteArray::fromHex(
     "00000000" "000000000076e640" "00000000" "000000001076e640" "00000000"
     "fffeff00" "00000000" "fffeff00" "00000000" "00000000" "00000000" "00000000");
 
-QApplication& application()
+// One QApplication for the test program, deleted before the static
+// destructors run: Qt's own globals are gone by then.
+class QtEnvironment : public ::testing::Environment
 {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+[[maybe_unused]] const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // Closes the next message box and keeps its text.
 class MessageCatcher
@@ -73,7 +88,6 @@ class CVaremoAppTest : public ::testing::Test
 protected:
     CVaremoAppTest()
     {
-        application();
         ::setenv("U3_APP_DATA_PATH", QFile::encodeName(tree.root()).constData(), 1);
         g_sortSettings.Detach();
     }

@@ -11,16 +11,30 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include <memory>
+
 namespace {
 
-QApplication& application()
+// One QApplication for the test program, deleted before the static
+// destructors run: Qt's own globals are gone by then.
+class QtEnvironment : public ::testing::Environment
 {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_ui";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+[[maybe_unused]] const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class CMainFrameTest : public ::testing::Test
 {
@@ -34,7 +48,6 @@ protected:
     }
     QProgressBar* bar() const { return frame.statusBar()->findChild<QProgressBar*>(); }
 
-    QApplication& app = application();  // before any widget
     CRecentFileList recent;
     CVaremoDoc doc;
     CMainFrame frame{doc, recent};
