@@ -22,6 +22,7 @@ QString fileFilter()
 {
     return LoadString(IDS_DOC_TEMPLATE).section(u'\n', 3, 3) + QStringLiteral(";;Alle Dateien (*)");
 }
+
 const QString DOC_SUFFIX = QStringLiteral("vrx");
 
 QStringList localFiles(const QMimeData* data)
@@ -56,7 +57,7 @@ void CMainFrame::CreateFileMenu()
     m_pFileMenu->addAction(QStringLiteral("S&peichern"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
                            [this] { m_doc.DoFileSave(); });
     m_pFileMenu->addAction(QStringLiteral("Speichern &unter..."), this, [this] { m_doc.DoSave(QString()); });
-    m_pRecentSeparator = m_pFileMenu->addSeparator();
+    m_pFileMenu->addSeparator();
     m_pExitSeparator = m_pFileMenu->addSeparator();
     m_pFileMenu->addAction(QStringLiteral("&Beenden"), this, &QWidget::close);
     RebuildRecentFileMenu();

@@ -60,8 +60,7 @@ private:
     // Stands in for the search form: holds the values a document stores.
     CFormValuesView m_formValues;
     QMenu* m_pFileMenu = nullptr;
-    QAction* m_pRecentSeparator = nullptr;
-    QAction* m_pExitSeparator = nullptr;
+    QAction* m_pExitSeparator = nullptr;  // the recent files go before it
     QList<QAction*> m_recentActions;
     QLabel* m_pStatusText = nullptr;
     QLabel* m_pFileCount = nullptr;
