@@ -55,7 +55,10 @@ void ResultPrinter::OnUpdate(CView*, int code, CObject* hint)
 
 void ResultPrinter::AddRow(const CHint& hint)
 {
-    m_rows.push_back(ResultRow::fromHint(hint, m_rows.empty() ? QString() : m_rows.back().m_strFolder));
+    ResultRow row = ResultRow::fromHint(hint, m_rows.empty() ? QString() : m_rows.back().m_strFolder);
+    // Few extensions repeat over many rows: they share one text each.
+    row.m_strExtension = *m_extensions.insert(row.m_strExtension);
+    m_rows.push_back(std::move(row));
 }
 
 void ResultPrinter::WriteError(const CHint& hint)

@@ -4,6 +4,8 @@
 #include "model/ResultRow.h"
 
 #include <QByteArray>
+#include <QSet>
+#include <QString>
 
 #include <cstdio>
 #include <vector>
@@ -34,4 +36,5 @@ private:
     ConsoleFeedback& m_feedback;
     std::FILE* m_errors;
     std::vector<ResultRow> m_rows;
+    QSet<QString> m_extensions;
 };

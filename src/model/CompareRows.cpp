@@ -104,6 +104,26 @@ std::vector<std::uint32_t> rankValues(const std::vector<ResultRow>& rows, int co
     return valueOfRow;
 }
 
+// Puts rows[order[i]] at i by following the permutation's cycles, so no
+// second set of rows is needed (large result lists stay half the size).
+void applyOrder(std::vector<ResultRow>& rows, std::vector<std::uint32_t>& order)
+{
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        ResultRow held = std::move(rows[start]);
+        std::size_t to = start;
+        while (order[to] != start) {
+            const std::size_t from = order[to];
+            rows[to] = std::move(rows[from]);
+            order[to] = static_cast<std::uint32_t>(to);
+            to = from;
+        }
+        rows[to] = std::move(held);
+        order[to] = static_cast<std::uint32_t>(to);
+    }
+}
+
 }  // namespace
 
 int CompareNoCase(const QString& a, const QString& b)
@@ -130,7 +150,7 @@ void SortRows(std::vector<ResultRow>& rows, const SortKey* keys)
 {
     // The first key decides most comparisons: with a text column it is
     // turned into ranks once, so the sort compares numbers instead of long
-    // paths. Positions are sorted and each row is moved once at the end.
+    // paths. Positions are sorted, then the rows follow them in place.
     const int first = keys->column;
     const std::vector<std::uint32_t> ranks = isTextColumn(first) ? rankValues(rows, first) : std::vector<std::uint32_t>();
     const SortKey* rest = ranks.empty() ? keys : keys + 1;
@@ -142,9 +162,5 @@ void SortRows(std::vector<ResultRow>& rows, const SortKey* keys)
             return (ranks[a] < ranks[b]) == (factor > 0);
         return CompareRows(rows[a], rows[b], rest) < 0;
     });
-    std::vector<ResultRow> sorted;
-    sorted.reserve(rows.size());
-    for (const std::uint32_t index : order)
-        sorted.push_back(std::move(rows[index]));
-    rows = std::move(sorted);
+    applyOrder(rows, order);
 }
