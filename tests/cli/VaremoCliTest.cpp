@@ -3,6 +3,7 @@
 #include "model/CFormValuesView.h"
 #include "model/CVaremoDoc.h"
 #include "support/TempTree.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -90,6 +92,23 @@ TEST_F(VaremoCliTest, ContentSearchPutsUnreadableFilesOnStandardError)
                            + line("", "tab\\tname", ".txt", "TEST", "5"));
     EXPECT_TRUE(run.err.startsWith(tree.nativePath("locked.txt") + '\t')) << run.err.constData();
     EXPECT_EQ(run.err.count('\n'), 1);
+}
+
+TEST_F(VaremoCliTest, UnreadableFileIsAnErrorRowAndUnlistableDirectoryIsSkipped)
+{
+    add("secret.txt", "Demo");
+    add("closed/inner.txt", "Demo");
+    ::chmod(tree.nativePath("secret.txt").constData(), 0);
+    ::chmod(tree.nativePath("closed").constData(), 0);
+    const QByteArray root = tree.nativeRoot();
+    const QByteArray secret = tree.nativePath("secret.txt");
+    const bool ok = RunUnprivileged([&]() {
+        const CliOutcome run = RunCli({"-s", "Demo", root});
+        return run.exitCode == 0 && !run.out.contains("secret") && !run.out.contains("inner")
+               && run.out.count('\n') == 2 && run.err.startsWith(secret + '\t') && run.err.count('\n') == 2
+               && !run.err.contains("closed");
+    });
+    EXPECT_TRUE(ok);
 }
 
 TEST_F(VaremoCliTest, DuplicatesCarryTheirChecksum)
