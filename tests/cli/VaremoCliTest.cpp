@@ -137,6 +137,8 @@ TEST_F(VaremoCliTest, FiltersOfTheForm)
         {"size range switched off again", {"--size-from", "5", "--no-size"}, 8},
         {"date range of that day", {"--date-from", "05.03.2024", "--date-to", "2024-03-05"}, 8},
         {"date range before", {"--date-to", "04.03.2024 23:59"}, 0},
+        {"only an upper date", {"--date-to", "01.01.2100"}, 8},
+        {"only a lower date", {"--date-from", "2000-01-01"}, 8},
         {"case-sensitive strings", {"-c", "-s", "demo"}, 1},
     };
     for (const Case& c : cases) {
