@@ -193,33 +193,44 @@ bool CliOptions::ApplyValueOption(const QString& name, const QString& value, QSt
     } else if (name == QLatin1String("strings")) {
         m_overrides.push_back([value](CFormValues& values) { values.m_strSuchstrings = value; });
     } else if (name.startsWith(QLatin1String("date-"))) {
-        const bool upper = name == QLatin1String("date-to");
-        COleDateTime date;
-        if (!parseDate(value, upper, date)) {
-            error = QStringLiteral("Ungültiges Datum für --%1: \"%2\" (erwartet TT.MM.JJJJ [HH:MM[:SS]]).")
-                        .arg(name, value);
-            return false;
-        }
-        m_overrides.push_back([upper, date](CFormValues& values) {
-            (upper ? values.m_dateTo : values.m_dateFrom) = date;
-            values.m_bUseDate = true;
-        });
+        return ApplyDateOption(name, value, error);
     } else {
-        const bool upper = name == QLatin1String("size-to");
-        QString number;
-        int unit = 0;
-        if (!parseSize(value, number, unit)) {
-            error = QStringLiteral("Ungültige Größe für --%1: \"%2\" (erwartet eine ganze Zahl, "
-                                   "wahlweise mit Byte, KByte oder MByte).")
-                        .arg(name, value);
-            return false;
-        }
-        m_overrides.push_back([upper, number, unit](CFormValues& values) {
-            (upper ? values.m_strSizeTo : values.m_strSizeFrom) = number;
-            (upper ? values.m_nSizeUnitTo : values.m_nSizeUnitFrom) = unit;
-            values.m_bUseSize = true;
-        });
+        return ApplySizeOption(name, value, error);
     }
+    return true;
+}
+
+bool CliOptions::ApplyDateOption(const QString& name, const QString& value, QString& error)
+{
+    const bool upper = name == QLatin1String("date-to");
+    COleDateTime date;
+    if (!parseDate(value, upper, date)) {
+        error = QStringLiteral("Ungültiges Datum für --%1: \"%2\" (erwartet TT.MM.JJJJ [HH:MM[:SS]]).").arg(name, value);
+        return false;
+    }
+    m_overrides.push_back([upper, date](CFormValues& values) {
+        (upper ? values.m_dateTo : values.m_dateFrom) = date;
+        values.m_bUseDate = true;
+    });
+    return true;
+}
+
+bool CliOptions::ApplySizeOption(const QString& name, const QString& value, QString& error)
+{
+    const bool upper = name == QLatin1String("size-to");
+    QString number;
+    int unit = 0;
+    if (!parseSize(value, number, unit)) {
+        error = QStringLiteral("Ungültige Größe für --%1: \"%2\" (erwartet eine ganze Zahl, "
+                               "wahlweise mit Byte, KByte oder MByte).")
+                    .arg(name, value);
+        return false;
+    }
+    m_overrides.push_back([upper, number, unit](CFormValues& values) {
+        (upper ? values.m_strSizeTo : values.m_strSizeFrom) = number;
+        (upper ? values.m_nSizeUnitTo : values.m_nSizeUnitFrom) = unit;
+        values.m_bUseSize = true;
+    });
     return true;
 }
 

@@ -28,6 +28,8 @@ private:
     bool ParseOption(const QString& name, const QString* inlineValue, const QStringList& args, int& index,
                      QString& error);
     bool ApplyValueOption(const QString& name, const QString& value, QString& error);
+    bool ApplyDateOption(const QString& name, const QString& value, QString& error);
+    bool ApplySizeOption(const QString& name, const QString& value, QString& error);
     bool ApplyFlagOption(const QString& name);
 
     std::vector<Override> m_overrides;
