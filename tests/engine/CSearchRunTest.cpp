@@ -259,6 +259,11 @@ struct CancelCase
     int announced;  // results announced before the run ended
 };
 
+void PrintTo(const CancelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SearchRunCancelTest : public SearchRunTest, public ::testing::WithParamInterface<CancelCase>
 {
 };
