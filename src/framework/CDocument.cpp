@@ -15,13 +15,6 @@
 #include <algorithm>
 #include <exception>
 
-namespace {
-
-// The string table has no entry for the framework's save question.
-const QString ASK_TO_SAVE = QStringLiteral("Änderungen in %1 speichern?");
-
-} // namespace
-
 CDocument::CDocument()
     : m_strTitle(LoadString(IDS_UNTITLED)), m_writeFile([](const QString& path, const QByteArray& bytes) {
           WriteFileAtomically(path, bytes);
@@ -143,7 +136,7 @@ bool CDocument::SaveModified()
     const QString name = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
     if (!m_pFrame)
         return false;
-    switch (m_pFrame->AskYesNoCancel(ASK_TO_SAVE.arg(name))) {
+    switch (m_pFrame->AskYesNoCancel(LoadString(IDS_ASK_TO_SAVE).arg(name))) {
     case CDocFrame::Yes:
         return DoFileSave();
     case CDocFrame::No:

@@ -47,6 +47,7 @@ constexpr StringEntry STRINGS[] = {
     {IDS_IDLE_MESSAGE, "Bereit"},
     {IDS_CMD_ABOUT, "Zeigt Programm-Informationen, Versionsnummer und Copyright an.\nInfo"},
     {IDS_UNTITLED, "Unbenannt"},
+    {IDS_ASK_TO_SAVE, "Änderungen in %1 speichern?"},
     {IDS_OPEN_FAILED, "Fehler beim Öffnen des Dokuments."},
     {IDS_SAVE_FAILED, "Fehler beim Speichern des Dokuments."},
     {IDS_UNEXPECTED_FORMAT, "Unerwartetes Dateiformat."},

@@ -7,6 +7,8 @@
 #include "support/TempTree.h"
 #include "ui/CMainFrame.h"
 
+#include "support/QtTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,26 +33,6 @@ const QByteArray NEW_FORM_FILE = QByteArray::fromHex(
     "00000000" "000000000076e640" "00000000" "000000001076e640" "00000000"
     "fffeff00" "00000000" "fffeff00" "00000000" "00000000" "00000000" "00000000");
 
-// One QApplication for the test program, deleted before the static
-// destructors run: Qt's own globals are gone by then.
-class QtEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
-[[maybe_unused]] const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // Closes the next message box and keeps its text.
 class MessageCatcher

@@ -3,6 +3,8 @@
 #include "model/CVaremoDoc.h"
 #include "ui/CMainFrame.h"
 
+#include "support/QtTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,26 +17,6 @@
 
 namespace {
 
-// One QApplication for the test program, deleted before the static
-// destructors run: Qt's own globals are gone by then.
-class QtEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_ui";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
-[[maybe_unused]] const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class CMainFrameTest : public ::testing::Test
 {
