@@ -150,7 +150,7 @@ CContentMatcher::CContentMatcher(std::size_t chunkLimit)
 
 bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& nativePath, std::uint64_t size,
                                         bool caseSensitive, bool unicode, const QStringList& strings,
-                                        QString& found, QString& error)
+                                        QString& found, QString& error, OpenedFileStatus* statusOnOpen)
 {
     found.clear();
     error.clear();
@@ -158,10 +158,14 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
         return true;
     FileSearch search(strings, caseSensitive, unicode, found);
     try {
-        const bool chunked = size >= m_chunkLimit;
-        const std::size_t chunk = chunked ? m_chunkLimit : static_cast<std::size_t>(size);
         ExclusiveFile file;
         file.Open(nativePath, path);
+        if (statusOnOpen) {
+            *statusOnOpen = {file.Size(), file.ModifiedTime()};
+            size = file.Size();
+        }
+        const bool chunked = size >= m_chunkLimit;
+        const std::size_t chunk = chunked ? m_chunkLimit : static_cast<std::size_t>(size);
         char* buffer = m_buffer.Reserve(chunk + 2);
         if (searchChunks(file, buffer, chunk, chunked, search) != size)
             error = LoadString(IDS_READ_ERROR);

@@ -8,6 +8,14 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <ctime>
+
+// Size and modification time of a file as content matching found it open.
+struct OpenedFileStatus
+{
+    std::uint64_t nSize = 0;
+    timespec modified{};
+};
 
 // Decides which search strings a file contains. Files of at least the chunk
 // limit are read in chunks of that size, each next chunk starting 100 bytes
@@ -35,9 +43,12 @@ public:
     // once per chunk they occur in, joined by ", "; error: a German message,
     // "Lesefehler" when the bytes read differ from size, or empty. Strings
     // found before a failure stay found. Never throws.
+    // statusOnOpen: for a caller that has no size yet. size is then ignored:
+    // the open file's own size counts, and it and the modification time are
+    // stored there once the file is open (untouched when the open fails).
     bool FindStringsInFile(const QString& path, const QByteArray& nativePath, std::uint64_t size,
                            bool caseSensitive, bool unicode, const QStringList& strings,
-                           QString& found, QString& error);
+                           QString& found, QString& error, OpenedFileStatus* statusOnOpen = nullptr);
 
     std::size_t bufferCapacity() const { return m_buffer.capacity(); }
 

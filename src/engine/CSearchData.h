@@ -26,6 +26,11 @@ public:
     bool m_bUseSize = false;
     std::int64_t m_nSizeFrom = -1;  // -1: no bound
     std::int64_t m_nSizeTo = -1;
+    // Content matching will open every kept file: while neither the date nor
+    // the size filter is on, regular files then get their size and time from
+    // the open file, and the walk does not stat them (their records carry
+    // size 0 and a null date until then).
+    bool m_bStatOnOpen = false;
     CRunFeedback* m_pMainFrame = nullptr;  // not owned
     CSearchErgebnisArray m_arrResults;
     WalkProgress m_walkProgress;  // OnWalkEntry's state; Reset() when a run starts

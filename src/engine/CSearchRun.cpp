@@ -119,6 +119,10 @@ void CSearchRun::Walk(const CFormValues& values, const Bounds& bounds, CSearchDa
     request.m_nSizeTo = values.m_bUseSize ? bounds.sizeTo : -1;
     request.m_pMainFrame = &m_feedback;
     request.m_arrPatterns = SplitList(values.m_strFileNames.trimmed());
+    // Content matching opens every kept file anyway. Not for duplicates: after
+    // a cancel the pass also meets records the content phase never opened.
+    request.m_bStatOnOpen = !values.m_bUseDate && !values.m_bUseSize && !values.m_bDuplicates
+                            && !SplitList(values.m_strSuchstrings).isEmpty();
 
     request.m_walkProgress.m_tickSource = m_ticks;
     request.m_walkProgress.Reset();
@@ -158,9 +162,7 @@ void CSearchRun::MatchRecord(const CFormValues& values, const QStringList& strin
     // A link's content is never read: with search strings it is no result.
     const bool isFound = strings.isEmpty()
                          || (!record.m_bSymLink
-                             && m_matcher.FindStringsInFile(record.m_strPath, nativePathOf(record), record.m_nSize,
-                                                            values.m_bCaseSensitive, values.m_bUnicode, strings,
-                                                            found, error));
+                             && FindStrings(values, strings, request.m_bStatOnOpen, record, found, error));
     CHint errorHint;
     if (!error.isEmpty())
         errorHint = CHint::fromError(record.m_strPath, error, record.m_nativePath);
@@ -175,6 +177,22 @@ void CSearchRun::MatchRecord(const CFormValues& values, const QStringList& strin
     }
     if (!error.isEmpty())
         m_document.UpdateAllViews(m_sender, HINT_ADD_ERROR, &errorHint);
+}
+
+bool CSearchRun::FindStrings(const CFormValues& values, const QStringList& strings, bool statOnOpen,
+                             CSearchErgebnis& record, QString& found, QString& error)
+{
+    // A file the walk left unstatted takes its size and time from the open
+    // file; only a kept record needs them.
+    OpenedFileStatus opened;
+    const bool isFound = m_matcher.FindStringsInFile(record.m_strPath, nativePathOf(record), record.m_nSize,
+                                                     values.m_bCaseSensitive, values.m_bUnicode, strings, found,
+                                                     error, statOnOpen ? &opened : nullptr);
+    if (statOnOpen && isFound) {
+        record.m_nSize = opened.nSize;
+        record.m_dtModified = COleDateTime::FromFileTime(opened.modified);
+    }
+    return isFound;
 }
 
 void CSearchRun::Finish(bool duplicates)

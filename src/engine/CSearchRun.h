@@ -12,6 +12,7 @@
 class CDocument;
 class CRunFeedback;
 class CSearchData;
+class CSearchErgebnis;
 class CView;
 struct CFormValues;
 struct SortKey;
@@ -53,6 +54,8 @@ private:
     void Walk(const CFormValues& values, const Bounds& bounds, CSearchData& request);
     void MatchContent(const CFormValues& values, CSearchData& request);
     void MatchRecord(const CFormValues& values, const QStringList& strings, CSearchData& request, int index);
+    bool FindStrings(const CFormValues& values, const QStringList& strings, bool statOnOpen, CSearchErgebnis& record,
+                     QString& found, QString& error);
     void Finish(bool duplicates);
 
     CRunFeedback& m_feedback;

@@ -41,15 +41,24 @@ void updateStatus(const QString& directory, CSearchData& request, WalkContext& c
     context.bCancel = feedback->CheckCancel();
 }
 
-bool passesName(const QString& name, const QStringList& patterns)
+template <typename Name>
+bool matchesAnyPattern(const Name& name, const QStringList& patterns)
 {
-    if (patterns.isEmpty())
-        return true;
     for (const QString& pattern : patterns) {
         if (MatchWildcard(name, pattern))
             return true;
     }
     return false;
+}
+
+// ASCII names are matched on their bytes, so only names that pass are decoded.
+bool passesName(const WalkEntry& entry, const QStringList& patterns)
+{
+    if (patterns.isEmpty())
+        return true;
+    if (entry.isAsciiName())
+        return matchesAnyPattern(QLatin1String(entry.nativeName), patterns);
+    return matchesAnyPattern(entry.Name(), patterns);
 }
 
 bool passesDate(const COleDateTime& modified, const CSearchData& request)
@@ -73,17 +82,33 @@ COleDateTime modifiedTime(const WalkEntry& entry)
     return COleDateTime::FromFileTime(entry.ModifiedTime());
 }
 
-void addResult(const WalkEntry& entry, const QString& directory, const QByteArray& nativeDirectory,
-               const COleDateTime& modified, CSearchData& request)
+// ASCII names need no decoded copy of their own.
+QString joinPath(const QString& directory, const WalkEntry& entry)
+{
+    if (!entry.isAsciiName())
+        return directory + entry.Name();
+    const QLatin1String name(entry.nativeName);
+    QString path;
+    path.reserve(directory.size() + name.size());
+    return path.append(directory).append(name);
+}
+
+// Size and time are left to the caller.
+CSearchErgebnis& addResult(const WalkEntry& entry, const QString& directory, const QByteArray& nativeDirectory,
+                           CSearchData& request)
 {
     auto* record = new CSearchErgebnis;
-    record->m_strPath = directory + entry.name;
+    record->m_strPath = joinPath(directory, entry);
     record->m_nativePath = nativeDirectory + entry.nativeName;
-    record->m_dtModified = modified;
-    record->m_nSize = entry.Size();
     record->m_bDirectory = entry.bDirectory;
     record->m_bSymLink = entry.bSymLink;
     request.m_arrResults.Add(record);
+    return *record;
+}
+
+bool isStatLeftToOpen(const WalkEntry& entry, const CSearchData& request)
+{
+    return request.m_bStatOnOpen && !request.m_bUseDate && !request.m_bUseSize && entry.bRegularFile;
 }
 
 }  // namespace
@@ -96,9 +121,16 @@ void OnWalkEntry(const QString& directory, const QByteArray& nativeDirectory, Wa
     updateStatus(directory, request, *context);
     // The filters are pure, so the cheap name test goes first and spares the
     // stat call of names that fail it.
-    if (!passesName(entry.name, request.m_arrPatterns))
+    if (!passesName(entry, request.m_arrPatterns))
         return;
+    if (isStatLeftToOpen(entry, request)) {
+        addResult(entry, directory, nativeDirectory, request).m_dtModified.SetStatus(COleDateTime::null);
+        return;
+    }
     const COleDateTime modified = modifiedTime(entry);
-    if (passesDate(modified, request) && passesSize(entry.Size(), request))
-        addResult(entry, directory, nativeDirectory, modified, request);
+    if (!passesDate(modified, request) || !passesSize(entry.Size(), request))
+        return;
+    CSearchErgebnis& record = addResult(entry, directory, nativeDirectory, request);
+    record.m_dtModified = modified;
+    record.m_nSize = entry.Size();
 }

@@ -22,7 +22,8 @@ struct Attempt
 constexpr Attempt NO_MATCH{false, -1};
 
 // One attempt of the matcher on the name from position start.
-Attempt matchAttempt(const QString& name, qsizetype start, const QString& pattern)
+template <typename Text>
+Attempt matchAttempt(const Text& name, qsizetype start, const QString& pattern)
 {
     const qsizetype nameEnd = name.size();
     qsizetype n = start;
@@ -55,6 +56,20 @@ Attempt matchAttempt(const QString& name, qsizetype start, const QString& patter
     }
     // No retry once the pattern is used up: "*ab" does not match "abab".
     return {star || n == nameEnd, -1};
+}
+
+template <typename Text>
+bool matchWildcard(const Text& name, const QString& pattern)
+{
+    if (pattern.isEmpty())
+        return name.isEmpty();
+    qsizetype start = 0;
+    for (;;) {
+        const Attempt attempt = matchAttempt(name, start, pattern);
+        if (attempt.resume < 0)
+            return attempt.matched;
+        start = attempt.resume;
+    }
 }
 
 // Reads a signed decimal number like strtoll: leading white space, a sign,
@@ -113,15 +128,12 @@ QStringList SplitList(const QString& text)
 
 bool MatchWildcard(const QString& name, const QString& pattern)
 {
-    if (pattern.isEmpty())
-        return name.isEmpty();
-    qsizetype start = 0;
-    for (;;) {
-        const Attempt attempt = matchAttempt(name, start, pattern);
-        if (attempt.resume < 0)
-            return attempt.matched;
-        start = attempt.resume;
-    }
+    return matchWildcard(name, pattern);
+}
+
+bool MatchWildcard(QLatin1String name, const QString& pattern)
+{
+    return matchWildcard(name, pattern);
 }
 
 QString NormaliseDirectory(const QString& text)

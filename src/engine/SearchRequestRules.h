@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,8 @@ QStringList SplitList(const QString& text);
 
 // One name against one pattern of '*' and '?'; only a-z fold to A-Z.
 bool MatchWildcard(const QString& name, const QString& pattern);
+// The same for a name given as Latin-1 bytes (the walk's ASCII names).
+bool MatchWildcard(QLatin1String name, const QString& pattern);
 
 // The start directory without trailing '/'; a text made only of '/' stays "/".
 QString NormaliseDirectory(const QString& text);

@@ -4,8 +4,27 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+
+const QString& WalkEntry::Name() const
+{
+    if (!m_nameDone) {
+        m_nameDone = true;
+        m_name = QFile::decodeName(nativeName);
+    }
+    return m_name;
+}
+
+bool WalkEntry::isAsciiName() const
+{
+    for (const char* c = nativeName; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return false;
+    }
+    return true;
+}
 
 bool WalkEntry::Stat() const
 {
@@ -46,6 +65,10 @@ mode_t WalkEntry::Mode() const
 
 namespace {
 
+// Room for the records of one getdents64 call: large enough that most
+// directories list in one or two calls.
+constexpr std::size_t LISTING_BUFFER = 32 * 1024;
+
 bool isDotOrDotDot(const char* name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -59,10 +82,12 @@ void classify(WalkEntry& entry, unsigned char type)
         entry.Stat();
         entry.bDirectory = S_ISDIR(entry.Mode());
         entry.bSymLink = S_ISLNK(entry.Mode());
+        entry.bRegularFile = S_ISREG(entry.Mode());
         return;
     }
     entry.bDirectory = type == DT_DIR;
     entry.bSymLink = type == DT_LNK;
+    entry.bRegularFile = type == DT_REG;
 }
 
 void report(const WalkEntry& entry, const QString& directory, const QByteArray& nativeDirectory, WalkContext& context)
@@ -84,13 +109,12 @@ void walkSubdirectory(int parentFd, const char* name, const QByteArray& nativeDi
         walkOpenDirectory(fd, nativeDirectory + name + '/', context);
 }
 
-void walkEntry(const dirent& item, int fd, const QString& directory, const QByteArray& nativeDirectory,
+void walkEntry(const dirent64& item, int fd, const QString& directory, const QByteArray& nativeDirectory,
                WalkContext& context)
 {
     WalkEntry entry;
     entry.dirFd = fd;
     entry.nativeName = item.d_name;
-    entry.name = QFile::decodeName(item.d_name);
     classify(entry, item.d_type);
     if (!entry.bDirectory || context.bIncludeDirectories)
         report(entry, directory, nativeDirectory, context);
@@ -98,23 +122,34 @@ void walkEntry(const dirent& item, int fd, const QString& directory, const QByte
         walkSubdirectory(fd, item.d_name, nativeDirectory, context);
 }
 
-// Takes ownership of fd. A failing readdir ends the directory like its end.
+// Reports the records of one getdents64 call; false when the walk is cancelled.
+bool walkRecords(const char* records, std::size_t bytes, int fd, const QString& directory,
+                 const QByteArray& nativeDirectory, WalkContext& context)
+{
+    for (std::size_t offset = 0; offset < bytes && !context.bCancel;) {
+        // The kernel aligns every record for the structure.
+        const auto& item = *reinterpret_cast<const dirent64*>(records + offset);
+        offset += item.d_reclen;
+        if (!isDotOrDotDot(item.d_name))
+            walkEntry(item, fd, directory, nativeDirectory, context);
+    }
+    return !context.bCancel;
+}
+
+// Takes ownership of fd. getdents64 on the descriptor itself spares the
+// fstat and fcntl calls that fdopendir makes per directory. A failing call
+// ends the directory like its end.
 void walkOpenDirectory(int fd, const QByteArray& nativeDirectory, WalkContext& context)
 {
-    DIR* listing = ::fdopendir(fd);
-    if (!listing) {
-        ::close(fd);
-        return;
-    }
     const QString directory = QFile::decodeName(nativeDirectory);
-    while (!context.bCancel) {
-        const dirent* item = ::readdir(listing);
-        if (!item)
+    const auto records = std::make_unique_for_overwrite<char[]>(LISTING_BUFFER);
+    for (;;) {
+        const ssize_t bytes = ::getdents64(fd, records.get(), LISTING_BUFFER);
+        if (bytes <= 0
+            || !walkRecords(records.get(), static_cast<std::size_t>(bytes), fd, directory, nativeDirectory, context))
             break;
-        if (!isDotOrDotDot(item->d_name))
-            walkEntry(*item, fd, directory, nativeDirectory, context);
     }
-    ::closedir(listing);
+    ::close(fd);
 }
 
 }  // namespace

@@ -7,16 +7,23 @@
 #include <ctime>
 #include <sys/types.h>
 
-// One entry of a directory listing, valid only during the callback. Size and
-// time are read lazily (Stat), so a callback whose name filter rejects the
-// entry costs no stat call.
+// One entry of a directory listing, valid only during the callback. The
+// display name, size and time are worked out lazily (Name, Stat), so a
+// callback whose filter rejects the entry on its bytes costs neither a
+// decoding nor a stat call.
 struct WalkEntry
 {
     int dirFd = -1;              // the directory being listed, for fstatat
     const char* nativeName = nullptr;
-    QString name;                // decoded for display, matching and sorting
     bool bDirectory = false;     // from the listing; a symbolic link is never one
     bool bSymLink = false;
+    bool bRegularFile = false;   // from the listing; else a directory, link or special file
+
+    // The name decoded for display, matching and sorting.
+    const QString& Name() const;
+    // True when every byte of the name is ASCII: it then reads the same in
+    // every file-name encoding, and nativeName can stand for Name().
+    bool isAsciiName() const;
 
     // lstat of the entry; false when it vanished (size 0, time invalid then).
     bool Stat() const;
@@ -27,6 +34,8 @@ struct WalkEntry
     mode_t Mode() const;
 
 private:
+    mutable QString m_name;
+    mutable bool m_nameDone = false;
     mutable mode_t m_mode = 0;
     mutable bool m_statDone = false;
     mutable bool m_statOk = false;

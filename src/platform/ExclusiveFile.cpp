@@ -42,6 +42,8 @@ void ExclusiveFile::Open(const QByteArray& nativePath, const QString& displayPat
         fail(errno);
     if (!S_ISREG(info.st_mode))
         fail(S_ISDIR(info.st_mode) ? EISDIR : EACCES);
+    m_size = static_cast<std::uint64_t>(info.st_size);
+    m_modified = info.st_mtim;
     lock();
 }
 

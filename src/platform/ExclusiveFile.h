@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 // A file opened for reading with every other opener that takes a lock kept
 // out (flock LOCK_EX|LOCK_NB). Directories and special files are refused as
@@ -26,6 +27,9 @@ public:
     std::int64_t SeekFromCurrent(std::int64_t offset);
     void Close();
     bool isOpen() const { return m_fd >= 0; }
+    // Size and modification time as the open file's fstat gave them.
+    std::uint64_t Size() const { return m_size; }
+    timespec ModifiedTime() const { return m_modified; }
 
 private:
     // Takes flock(LOCK_EX|LOCK_NB); a file system that cannot lock is read unlocked.
@@ -35,4 +39,6 @@ private:
 
     int m_fd = -1;
     QString m_path;
+    std::uint64_t m_size = 0;
+    timespec m_modified{};
 };

@@ -1,4 +1,5 @@
 #include "engine/CContentMatcher.h"
+#include "platform/COleDateTime.h"
 
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
@@ -249,6 +250,29 @@ TEST_F(ChunkedMatcherTest, GrownChunkedFileIsReadToItsEnd)
     const Outcome shrunk = search(small, path, {"Test"}, true, false, 4000);
     EXPECT_EQ(shrunk.found, "Test");
     EXPECT_EQ(shrunk.error, "Lesefehler");
+}
+
+TEST_F(ChunkedMatcherTest, SizeAndTimeFromTheOpenFile)
+{
+    const QString path = tree.file("late.bin", placed(filler(2000), 1500, "Test"));
+    tree.setTime("late.bin", 2023, 7, 14, 9, 30, 0);
+    // The size passed in is ignored: chunks and the read check follow the open file.
+    OpenedFileStatus status;
+    QString found;
+    QString error;
+    EXPECT_TRUE(small.FindStringsInFile(path, QFile::encodeName(path), 0, true, false, {"Test"}, found, error,
+                                        &status));
+    EXPECT_EQ(found, "Test");
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(status.nSize, 2000u);
+    EXPECT_EQ(COleDateTime::FromFileTime(status.modified), COleDateTime(2023, 7, 14, 9, 30, 0));
+
+    OpenedFileStatus untouched{77, {}};
+    const QString missing = tree.path("missing");
+    EXPECT_FALSE(small.FindStringsInFile(missing, QFile::encodeName(missing), 0, true, false, {"Test"}, found,
+                                         error, &untouched));
+    EXPECT_EQ(error, missing + " wurde nicht gefunden.");
+    EXPECT_EQ(untouched.nSize, 77u);
 }
 
 TEST(CContentMatcherDefaultLimitTest, SparseFileJustAbove100MiBIsReadInTwoChunks)

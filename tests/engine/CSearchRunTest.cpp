@@ -188,6 +188,87 @@ TEST_F(SearchRunTest, SearchStringsKeepOnlyMatchingFilesAndNeverReadLinks)
     EXPECT_TRUE(view.paths(HINT_ADD_ERROR).isEmpty());
 }
 
+TEST_F(SearchRunTest, KeptFilesCarryTheirSizeAndDateHoweverTheyWereStatted)
+{
+    for (const char* name : {"hit.txt", "twin.txt"}) {
+        tree.file(name, "a Demo here");
+        tree.setTime(name, 2023, 5, 6, 7, 8, 9);
+    }
+    tree.file("miss.txt", "nothing");
+    values.m_strSuchstrings = "Demo";
+    struct Case
+    {
+        const char* name;
+        std::function<void(CFormValues&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"no filter: from the open file", [](CFormValues&) {}},
+        {"date filter: from the walk",
+         [](CFormValues& v) {
+             v.m_bUseDate = true;
+             v.m_dateFrom = COleDateTime(2023, 1, 1, 0, 0, 0);
+             v.m_dateTo = COleDateTime(2023, 12, 31, 0, 0, 0);
+         }},
+        {"size filter: from the walk",
+         [](CFormValues& v) {
+             v.m_bUseSize = true;
+             v.m_strSizeFrom = "1";
+         }},
+        {"duplicates: from the walk", [](CFormValues& v) { v.m_bDuplicates = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFormValues saved = values;
+        c.change(values);
+        view.m_broadcasts.clear();
+        ASSERT_TRUE(run());
+        const std::vector<const CHint*> hints = view.hints(HINT_ADD_RESULT);
+        ASSERT_EQ(hints.size(), 2u);
+        for (const CHint* hint : hints) {
+            EXPECT_EQ(hint->m_nSize, 11u);
+            EXPECT_EQ(hint->m_dtModified, COleDateTime(2023, 5, 6, 7, 8, 9));
+        }
+        values = saved;
+    }
+}
+
+// Removes a file when the content phase starts, after the walk has listed it.
+class VanishingFeedback : public RecordingFeedback
+{
+public:
+    void Progress(int value, int mode, int textId = 0) override
+    {
+        if (mode == PROGRESS_START && textId == IDS_READING_FILE)
+            QFile::remove(m_strVictim);
+        RecordingFeedback::Progress(value, mode, textId);
+    }
+
+    QString m_strVictim;
+};
+
+TEST_F(SearchRunTest, FileGoneBeforeItIsReadIsAnErrorRow)
+{
+    tree.file("stays.txt", "Test");
+    values.m_strSuchstrings = "Test";
+    const struct {
+        const char* name;
+        bool useSize;
+    } rows[] = {{"stat left to the open", false}, {"statted by the walk", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        VanishingFeedback vanishing;
+        vanishing.m_strVictim = tree.file("gone.txt", "Test");
+        values.m_bUseSize = row.useSize;
+        values.m_strSizeFrom = "1";
+        view.m_broadcasts.clear();
+        CSearchRun search(vanishing, document, &sender, busy);
+        ASSERT_TRUE(search.Run(values));
+        EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("stays.txt")}));
+        ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("gone.txt")}));
+        EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText, tree.path("gone.txt") + " wurde nicht gefunden.");
+    }
+}
+
 TEST_F(SearchRunTest, WithoutSearchStringsALinkIsAResultOfItsOwn)
 {
     tree.file("target.txt", "x");

@@ -59,7 +59,6 @@ protected:
         WalkEntry entry;
         entry.dirFd = dirFd;
         entry.nativeName = name.constData();
-        entry.name = QFile::decodeName(name);
         entry.bDirectory = directory;
         context.pFindData = &entry;
         const QString text = shownDirectory.isEmpty() ? tree.root() + '/' : shownDirectory;
@@ -179,6 +178,47 @@ TEST_F(OnWalkEntryFilterTest, ResultCarriesTheEntry)
             EXPECT_TRUE(result.m_bSymLink);
             EXPECT_FALSE(result.m_bDirectory);
         }
+    }
+}
+
+TEST_F(OnWalkEntryFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrSizeFilter)
+{
+    const struct {
+        const char* name;
+        bool useSize;
+        QStringList expected;
+        bool fileStatted;
+    } rows[] = {
+        {"no filter: files wait for the open", false, {"big.log", "exact.txt", "folder", "link.txt", "small.txt"},
+         false},
+        {"size filter: every entry is statted", true, {"exact.txt"}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CSearchData fresh;
+        fresh.m_bStatOnOpen = true;
+        fresh.m_bUseSize = row.useSize;
+        fresh.m_nSizeFrom = fresh.m_nSizeTo = 100;
+        fresh.m_walkProgress.m_tickSource = [] { return 0u; };
+        context.pUserData = &fresh;
+        walkAll();
+        QStringList names;
+        for (int i = 0; i < fresh.m_arrResults.GetCount(); ++i) {
+            const CSearchErgebnis& result = *fresh.m_arrResults[i];
+            const QString name = result.m_strPath.section('/', -1);
+            names << name;
+            if (name == "exact.txt") {
+                EXPECT_EQ(result.m_nSize, row.fileStatted ? 100u : 0u);
+                EXPECT_EQ(result.m_dtModified.GetStatus() == COleDateTime::valid, row.fileStatted);
+            } else if (name == "link.txt") {
+                EXPECT_EQ(result.m_nSize, 9u);
+                EXPECT_EQ(result.m_dtModified, COleDateTime(2024, 3, 9, 8, 0, 0));
+            } else if (name == "folder") {
+                EXPECT_EQ(result.m_dtModified, COleDateTime(2024, 3, 10, 0, 0, 0));
+            }
+        }
+        names.sort();
+        EXPECT_EQ(names, row.expected);
     }
 }
 

@@ -25,7 +25,7 @@ void record(const QString& directory, const QByteArray& nativeDirectory, WalkCon
 {
     auto& seen = *static_cast<Seen*>(context->pUserData);
     const WalkEntry& entry = *context->pFindData;
-    QString relative = directory.mid(seen.root.size() + 1) + entry.name;
+    QString relative = directory.mid(seen.root.size() + 1) + entry.Name();
     if (entry.bDirectory)
         relative += '/';
     if (entry.bSymLink)
@@ -213,12 +213,12 @@ TEST_F(WalkDirectoryTest, SizesAreTheEntrysOwnNeverALinkTarget)
     context.pfnCallback = [](const QString&, const QByteArray&, WalkContext* walk) {
         auto& out = *static_cast<Sizes*>(walk->pUserData);
         const WalkEntry& entry = *walk->pFindData;
-        if (entry.name == "file-link") {
+        if (entry.Name() == "file-link") {
             out.linkStatted = entry.Stat();
             out.link = entry.Size();
-        } else if (entry.name == "sub") {
+        } else if (entry.Name() == "sub") {
             out.directory = entry.Size();
-        } else if (entry.name == "a.txt") {
+        } else if (entry.Name() == "a.txt") {
             out.file = entry.Size();
         }
     };
