@@ -7,20 +7,73 @@
 #include "model/HintCodes.h"
 #include "model/SortKey.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace {
 
 constexpr qsizetype FLUSH_SIZE = 1 << 20;
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// A cell's text as UTF-8 with the cell escapes. ASCII text, by far the most
+// common, is narrowed straight into out.
+void appendText(QByteArray& out, QStringView text)
+{
+    if (!isAscii(text)) {
+        const QByteArray bytes = text.toUtf8();
+        AppendEscaped(out, bytes.constData(), bytes.size());
+        return;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* to = out.data() + start;
+    bool plain = true;
+    for (const QChar c : text) {
+        *to++ = static_cast<char>(c.unicode());
+        plain = plain && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\\';
+    }
+    if (!plain) {
+        const QByteArray narrow = out.mid(start);
+        out.truncate(start);
+        AppendEscaped(out, narrow.constData(), narrow.size());
+    }
+}
+
 // Directory, name and extension of the native path, split where the display
 // path splits ('/' and '.' are single bytes in every encoding we meet).
-void splitNative(const QByteArray& path, QByteArray parts[3])
+void appendNativeParts(QByteArray& out, const QByteArray& path)
 {
     const qsizetype nameStart = path.lastIndexOf('/') + 1;
     const qsizetype dot = path.lastIndexOf('.');
     const qsizetype extStart = dot >= nameStart ? dot : path.size();
-    parts[0] = path.left(nameStart);
-    parts[1] = path.mid(nameStart, extStart - nameStart);
-    parts[2] = path.mid(extStart);
+    AppendEscaped(out, path.constData(), nameStart);
+    out += '\t';
+    AppendEscaped(out, path.constData() + nameStart, extStart - nameStart);
+    out += '\t';
+    AppendEscaped(out, path.constData() + extStart, path.size() - extStart);
+}
+
+// The size cell as GroupThousands writes it: '.' between groups of three.
+void appendGroupedSize(QByteArray& out, std::int64_t size)
+{
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, size);
+    const qsizetype n = end - digits;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += '.';
+        out += digits[i];
+    }
+}
+
+void appendDate(QByteArray& out, const COleDateTime& date)
+{
+    char text[ROW_DATE_CAPACITY];
+    out.append(text, FormatRowDate(date, text));
 }
 
 }  // namespace
@@ -57,7 +110,10 @@ void ResultPrinter::AddRow(const CHint& hint)
 {
     ResultRow row = ResultRow::fromHint(hint, m_rows.empty() ? QString() : m_rows.back().m_strFolder);
     // Few extensions repeat over many rows: they share one text each.
-    row.m_strExtension = *m_extensions.insert(row.m_strExtension);
+    if (!m_rows.empty() && row.m_strExtension == m_rows.back().m_strExtension)
+        row.m_strExtension = m_rows.back().m_strExtension;
+    else
+        row.m_strExtension = *m_extensions.insert(row.m_strExtension);
     m_rows.push_back(std::move(row));
 }
 
@@ -71,20 +127,23 @@ void ResultPrinter::WriteError(const CHint& hint)
 
 void ResultPrinter::AppendRow(QByteArray& out, const ResultRow& row)
 {
-    QByteArray parts[3];
     if (row.m_nativePath.isEmpty()) {
-        parts[0] = row.m_strFolder.toUtf8();
-        parts[1] = row.m_strFileName.toUtf8();
-        parts[2] = row.m_strExtension.toUtf8();
+        appendText(out, row.m_strFolder);
+        out += '\t';
+        appendText(out, row.m_strFileName);
+        out += '\t';
+        appendText(out, row.m_strExtension);
     } else {
-        splitNative(row.m_nativePath, parts);
+        appendNativeParts(out, row.m_nativePath);
     }
-    for (int column = 0; column < COLUMN_COUNT; ++column) {
-        if (column > 0)
-            out += '\t';
-        const QByteArray cell = column < 3 ? parts[column] : row.CellText(column).toUtf8();
-        AppendEscaped(out, cell.constData(), cell.size());
-    }
+    out += row.m_bDirectory ? "\tJa\t" : "\t\t";
+    appendText(out, row.m_strFound);
+    out += '\t';
+    appendDate(out, row.m_dtModified);
+    out += '\t';
+    appendGroupedSize(out, row.m_nSize);
+    out += '\t';
+    appendText(out, row.m_strChecksum);
     out += '\n';
 }
 

@@ -16,11 +16,16 @@ inline char16_t foldAscii(char16_t c)
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
 }
 
+bool isSameText(const QString& a, const QString& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 template <typename Fold>
 int compareUnits(const QString& a, const QString& b, Fold fold)
 {
     // Rows of one folder share its text: nothing to compare then.
-    if (a.constData() == b.constData() && a.size() == b.size())
+    if (isSameText(a, b))
         return 0;
     const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
     const char16_t* pb = reinterpret_cast<const char16_t*>(b.constData());
@@ -82,6 +87,11 @@ std::vector<std::uint32_t> rankValues(const std::vector<ResultRow>& rows, int co
     std::vector<std::uint32_t> valueOfRow(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const QString& value = textOf(rows[i], column);
+        // Neighbouring rows often share one text (the rows of a folder).
+        if (i > 0 && isSameText(value, textOf(rows[i - 1], column))) {
+            valueOfRow[i] = valueOfRow[i - 1];
+            continue;
+        }
         auto it = distinctIndex.constFind(value);
         if (it == distinctIndex.constEnd()) {
             it = distinctIndex.insert(value, static_cast<std::uint32_t>(distinct.size()));

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -78,16 +79,29 @@ QString FormatRowDate(const COleDateTime& date)
 {
     if (date.GetStatus() == COleDateTime::null)
         return QString();
+    char text[ROW_DATE_CAPACITY];
+    const qsizetype length = FormatRowDate(date, text);
+    return QString::fromLatin1(text, length);
+}
+
+qsizetype FormatRowDate(const COleDateTime& date, char (&text)[ROW_DATE_CAPACITY])
+{
+    if (date.GetStatus() == COleDateTime::null)
+        return 0;
     const int year = date.GetYear();
-    if (!date.isValid() || year < 0)
-        return QStringLiteral("Invalid DateTime");
+    if (!date.isValid() || year < 0) {
+        constexpr char invalid[] = "Invalid DateTime";
+        std::copy(std::begin(invalid), std::end(invalid), text);
+        return sizeof invalid - 1;
+    }
     // By hand: this runs once per row, and a printf costs more than the rest.
-    char text[] = "dd.mm.yyyy hh:mm:ss";
+    constexpr char pattern[] = "dd.mm.yyyy hh:mm:ss";
+    std::copy(std::begin(pattern), std::end(pattern), text);
     putDigits(text, 2, date.GetDay());
     putDigits(text + 3, 2, date.GetMonth());
     putDigits(text + 6, 4, year);
     putDigits(text + 11, 2, date.GetHour());
     putDigits(text + 14, 2, date.GetMinute());
     putDigits(text + 17, 2, date.GetSecond());
-    return QString::fromLatin1(text, sizeof text - 1);
+    return sizeof pattern - 1;
 }

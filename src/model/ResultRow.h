@@ -40,3 +40,6 @@ public:
 // "%d.%m.%Y %H:%M:%S"; empty for a null date, "Invalid DateTime" for an
 // invalid one.
 QString FormatRowDate(const COleDateTime& date);
+// The same text as Latin-1 bytes written to text; returns its length.
+constexpr qsizetype ROW_DATE_CAPACITY = 20;
+qsizetype FormatRowDate(const COleDateTime& date, char (&text)[ROW_DATE_CAPACITY]);

@@ -1,0 +1,59 @@
+#include "cli/CellEscaping.h"
+#include "cli/ResultPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+
+// The line the window's cell texts give, escaped and joined by tabs.
+QByteArray lineOfCellTexts(const ResultRow& row)
+{
+    QList<QByteArray> cells;
+    for (const QString& text : row.CellTexts())
+        cells << EscapeCell(text.toUtf8());
+    return cells.join('\t') + '\n';
+}
+
+TEST(ResultPrinterTest, LineHoldsTheCellTextsOfTheRow)
+{
+    const struct {
+        const char* name;
+        QString folder;
+        QString fileName;
+        QString extension;
+        bool directory;
+        QString found;
+        COleDateTime modified;
+        std::int64_t size;
+        QString checksum;
+    } rows[] = {
+        {"plain file", "/data/", "report", ".txt", false, "", COleDateTime(2024, 3, 5, 6, 7, 8), 1234567, ""},
+        {"directory, size 0", "/data/", "sub", "", true, "", COleDateTime(1999, 12, 31, 23, 59, 59), 0, ""},
+        {"escapes in every text", "/a\tb/", "new\nline", ".c\\r", false, "De\rmo, Test",
+         COleDateTime(2024, 1, 1, 0, 0, 0), 999, ""},
+        {"non-ASCII text", "/Ärger/", "café", ".ö", false, "äbc", COleDateTime(2024, 1, 1, 0, 0, 0), 1000, ""},
+        {"null date", "/", "x", "", false, "", COleDateTime(0.0, COleDateTime::null), 12, ""},
+        {"invalid date", "/", "y", "", false, "", COleDateTime(0.0, COleDateTime::invalid), 123456, ""},
+        {"checksum", "/d/", "twin", ".bin", false, "", COleDateTime(2024, 1, 1, 0, 0, 0), 1000000,
+         "0123456789abcdef0123456789abcdef"},
+    };
+    for (const auto& c : rows) {
+        SCOPED_TRACE(c.name);
+        ResultRow row;
+        row.m_strFolder = c.folder;
+        row.m_strFileName = c.fileName;
+        row.m_strExtension = c.extension;
+        row.m_bDirectory = c.directory;
+        row.m_strFound = c.found;
+        row.m_dtModified = c.modified;
+        row.m_nSize = c.size;
+        row.m_strChecksum = c.checksum;
+        QByteArray line = "kept";
+        ResultPrinter::AppendRow(line, row);
+        EXPECT_EQ(line, "kept" + lineOfCellTexts(row));
+    }
+}
+
+}  // namespace
