@@ -29,8 +29,8 @@ QString foldedCopy(const QString& text, bool caseSensitive)
 class FileSearch
 {
 public:
-    FileSearch(const QStringList& strings, bool caseSensitive, bool unicode, QString& found)
-        : m_strings(strings), m_caseSensitive(caseSensitive), m_unicode(unicode), m_found(found)
+    FileSearch(const SearchNeedles& needles, bool unicode, QString& found)
+        : m_needles(needles), m_unicode(unicode), m_found(found)
     {
     }
 
@@ -42,17 +42,13 @@ public:
     bool anyFound() const { return m_anyFound; }
 
 private:
-    void prepareNeedles();
     template <typename Unit>
     void scan(Unit* text, std::size_t maxUnits, const std::vector<std::basic_string<Unit>>& needles);
 
-    const QStringList& m_strings;
-    bool m_caseSensitive;
+    const SearchNeedles& m_needles;
     bool m_unicode;
     QString& m_found;
     bool m_anyFound = false;
-    std::vector<std::string> m_ansiNeedles;
-    std::vector<std::u16string> m_wideNeedles;
 };
 
 std::size_t FileSearch::Begin(const char* data, std::size_t bytes)
@@ -67,31 +63,16 @@ std::size_t FileSearch::Begin(const char* data, std::size_t bytes)
         else
             m_unicode = false;
     }
-    prepareNeedles();
     return start;
-}
-
-void FileSearch::prepareNeedles()
-{
-    for (const QString& text : m_strings) {
-        const QString folded = foldedCopy(text, m_caseSensitive);
-        if (m_unicode) {
-            m_wideNeedles.emplace_back(reinterpret_cast<const char16_t*>(folded.utf16()),
-                                       static_cast<std::size_t>(folded.size()));
-        } else {
-            const QByteArray bytes = ToAnsi(folded);
-            m_ansiNeedles.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        }
-    }
 }
 
 void FileSearch::SearchChunk(char* text, std::size_t bytes)
 {
     if (m_unicode) {
         // An odd last byte pairs with the first terminating zero.
-        scan(reinterpret_cast<char16_t*>(text), (bytes + 1) / 2, m_wideNeedles);
+        scan(reinterpret_cast<char16_t*>(text), (bytes + 1) / 2, m_needles.wide);
     } else {
-        scan(text, bytes, m_ansiNeedles);
+        scan(text, bytes, m_needles.ansi);
     }
 }
 
@@ -99,11 +80,11 @@ template <typename Unit>
 void FileSearch::scan(Unit* text, std::size_t maxUnits, const std::vector<std::basic_string<Unit>>& needles)
 {
     const std::size_t length = TextLength(text, maxUnits);
-    if (!m_caseSensitive)
+    if (!m_needles.caseSensitive)
         FoldAsciiLetters(text, length);
     for (std::size_t i = 0; i < needles.size(); ++i) {
         if (ContainsText(text, length, needles[i].data(), needles[i].size())) {
-            m_found += m_strings[static_cast<qsizetype>(i)];
+            m_found += m_needles.strings[static_cast<qsizetype>(i)];
             m_found += QLatin1String(", ");
             m_anyFound = true;
         }
@@ -143,6 +124,21 @@ void removeTrailingSeparators(QString& found)
 
 }  // namespace
 
+const SearchNeedles& CContentMatcher::needlesFor(const QStringList& strings, bool caseSensitive)
+{
+    if (strings == m_needles.strings && caseSensitive == m_needles.caseSensitive)
+        return m_needles;
+    m_needles = SearchNeedles{strings, caseSensitive, {}, {}};
+    for (const QString& text : strings) {
+        const QString folded = foldedCopy(text, caseSensitive);
+        m_needles.wide.emplace_back(reinterpret_cast<const char16_t*>(folded.utf16()),
+                                    static_cast<std::size_t>(folded.size()));
+        const QByteArray bytes = ToAnsi(folded);
+        m_needles.ansi.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    return m_needles;
+}
+
 CContentMatcher::CContentMatcher(std::size_t chunkLimit)
     : m_chunkLimit(std::max(chunkLimit, OVERLAP + 1)), m_buffer(m_chunkLimit + 2)
 {
@@ -156,7 +152,7 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
     error.clear();
     if (strings.isEmpty())
         return true;
-    FileSearch search(strings, caseSensitive, unicode, found);
+    FileSearch search(needlesFor(strings, caseSensitive), unicode, found);
     try {
         ExclusiveFile file;
         file.Open(nativePath, path);

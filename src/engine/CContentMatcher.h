@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <vector>
 
 // Size and modification time of a file as content matching found it open.
 struct OpenedFileStatus
@@ -17,11 +19,21 @@ struct OpenedFileStatus
     timespec modified{};
 };
 
+// The search strings as they are looked for: folded unless the case counts,
+// as UTF-16 units and converted to the locale's 8-bit set.
+struct SearchNeedles
+{
+    QStringList strings;
+    bool caseSensitive = false;
+    std::vector<std::string> ansi;
+    std::vector<std::u16string> wide;
+};
+
 // Decides which search strings a file contains. Files of at least the chunk
 // limit are read in chunks of that size, each next chunk starting 100 bytes
 // before the end of the previous one, so strings of up to 100 bytes are found
 // across a border. Keeps one read buffer from file to file (at most chunk
-// limit + 2 bytes).
+// limit + 2 bytes), and the strings as searched while the list stays.
 //
 // A file that begins FF FE is searched as UTF-16LE when unicode is set; else
 // the strings are converted to the locale's 8-bit set. The text of a chunk
@@ -53,6 +65,10 @@ public:
     std::size_t bufferCapacity() const { return m_buffer.capacity(); }
 
 private:
+    // Prepared once per list of strings rather than once per file.
+    const SearchNeedles& needlesFor(const QStringList& strings, bool caseSensitive);
+
     std::size_t m_chunkLimit;
     ReadBuffer m_buffer;
+    SearchNeedles m_needles;
 };
