@@ -62,8 +62,7 @@ void ConsoleFeedback::Progress(int /*value*/, int mode, int textId)
 
 void ConsoleFeedback::ShowMessage(int stringId, const QString& arg)
 {
-    QString text = LoadString(stringId);
-    text.replace(QLatin1String("%s"), arg).replace(QLatin1String("%1"), arg);
+    const QString text = FormatString(stringId, arg);
     ClearLine();
     std::fprintf(m_errors, "%s\n", text.toUtf8().constData());
     std::fflush(m_errors);

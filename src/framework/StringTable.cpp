@@ -63,3 +63,14 @@ QString LoadString(int id)
     }
     return {};
 }
+
+QString FormatString(int id, const QString& arg)
+{
+    QString text = LoadString(id);
+    qsizetype at = text.indexOf(QLatin1String("%s"));
+    if (at < 0)
+        at = text.indexOf(QLatin1String("%1"));
+    if (at >= 0)
+        text.replace(at, 2, arg);
+    return text;
+}

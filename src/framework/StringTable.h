@@ -47,3 +47,7 @@ enum StringId : int {
 
 // The text of a string id; empty for an unknown id.
 QString LoadString(int id);
+
+// The text of a string id with its first "%s" or "%1" replaced by arg. The
+// argument is inserted as it is: a "%1" inside a path stays a "%1".
+QString FormatString(int id, const QString& arg);

@@ -226,9 +226,7 @@ bool CMainFrame::CheckCancel()
 
 void CMainFrame::ShowMessage(int stringId, const QString& arg)
 {
-    QString text = LoadString(stringId);
-    text.replace(QStringLiteral("%s"), arg).replace(QStringLiteral("%1"), arg);
-    QMessageBox::warning(this, LoadString(IDS_APP_TITLE), text);
+    QMessageBox::warning(this, LoadString(IDS_APP_TITLE), FormatString(stringId, arg));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

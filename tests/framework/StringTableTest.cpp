@@ -54,4 +54,30 @@ TEST(StringTableTest, TextsWithQuotesPlaceholdersAndFields)
               QStringLiteral("Mehrere Dateinamen mit Kommas trennen.\rBeispiel: *.txt,*.bat"));
 }
 
+// Regression: a path holding "%1" or "%s" was substituted a second time.
+TEST(StringTableTest, FormatStringInsertsTheArgumentOnce)
+{
+    struct Row
+    {
+        const char* name;
+        int id;
+        QString arg;
+        QString text;
+    };
+    const std::vector<Row> rows = {
+        {"plain path", IDS_DIRECTORY_MISSING, QStringLiteral("/tmp/x"),
+         QStringLiteral("Verzeichnis: \"/tmp/x\" nicht vorhanden.")},
+        {"path with %1", IDS_DIRECTORY_MISSING, QStringLiteral("/tmp/%1"),
+         QStringLiteral("Verzeichnis: \"/tmp/%1\" nicht vorhanden.")},
+        {"path with %s", IDS_DIRECTORY_MISSING, QStringLiteral("/%s/%s"),
+         QStringLiteral("Verzeichnis: \"/%s/%s\" nicht vorhanden.")},
+        {"%1 placeholder", IDS_ASK_TO_SAVE, QStringLiteral("a%1.vrx"), QStringLiteral("Änderungen in a%1.vrx speichern?")},
+        {"no placeholder", IDS_SIZE_UNIT, QStringLiteral("x"), QStringLiteral("Fehler in der Masseinheit")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FormatString(row.id, row.arg), row.text);
+    }
+}
+
 } // namespace
