@@ -16,6 +16,18 @@ int terminalWidth(std::FILE* stream)
     return 80;
 }
 
+// A file name may hold line breaks or escape sequences; written raw they
+// would break the progress line or drive the terminal.
+QString withoutControls(QString text)
+{
+    for (QChar& c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || (unit >= 0x7f && unit <= 0x9f))
+            c = u'?';
+    }
+    return text;
+}
+
 // Keeps the end of a long path: the deepest directory tells the most.
 QString fitToWidth(const QString& text, int width)
 {
@@ -82,7 +94,7 @@ void ConsoleFeedback::Redraw()
     if (!m_bShowProgress)
         return;
     const int room = terminalWidth(m_errors) - 3 - static_cast<int>(m_strCount.size());
-    const QString line = m_strCount + QStringLiteral("  ") + fitToWidth(m_strStatus, room);
+    const QString line = m_strCount + QStringLiteral("  ") + fitToWidth(withoutControls(m_strStatus), room);
     std::fprintf(m_errors, "\r\033[K%s", line.toUtf8().constData());
     std::fflush(m_errors);
     m_bLineShown = true;
