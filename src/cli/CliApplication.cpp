@@ -7,8 +7,10 @@
 #include "model/CFormValues.h"
 #include "model/CFormValuesView.h"
 #include "model/CVaremoDoc.h"
+#include "platform/FileError.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <exception>
 #include <unistd.h>
@@ -71,7 +73,7 @@ int CliApplication::RunChecked(const QStringList& args)
         return UsageError(error);
     if (options.m_bHelp) {
         std::fputs(CliOptions::HelpText().toUtf8().constData(), m_out);
-        return 0;
+        return std::fflush(m_out) == 0 && !std::ferror(m_out) ? 0 : OutputError();
     }
     // The document reads a .vrx file through its form view, as the window does.
     CVaremoDoc document;
@@ -98,11 +100,18 @@ int CliApplication::Search(const CFormValues& values, CVaremoDoc& document)
 
     InterruptScope interrupt(feedback.m_bCancel);
     const bool ran = run.Run(values);
-    feedback.ClearLine();
-    if (ran)
-        printer.WriteRows(m_out);
     document.RemoveView(&printer);
+    feedback.ClearLine();
+    if (ran && !printer.WriteRows(m_out))
+        return OutputError();
     return ran ? 0 : 1;
+}
+
+int CliApplication::OutputError()
+{
+    const QString message = FileErrorMessage(FileErrorCauseFromErrno(errno), QStringLiteral("die Standardausgabe"));
+    std::fprintf(m_errors, "varemo-cli: %s\n", message.toUtf8().constData());
+    return 3;
 }
 
 int CliApplication::UsageError(const QString& message)

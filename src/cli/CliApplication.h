@@ -9,7 +9,8 @@ struct CFormValues;
 
 // varemo-cli: parses the options, runs one search and prints its rows.
 // Exit codes: 0 after a run, 1 when validation stopped it (or the document
-// could not be loaded), 2 on bad usage, 3 on an unexpected failure.
+// could not be loaded), 2 on bad usage, 3 on an unexpected failure or when
+// the output could not be written.
 class CliApplication
 {
 public:
@@ -21,6 +22,8 @@ private:
     int RunChecked(const QStringList& args);
     int Search(const CFormValues& values, CVaremoDoc& document);
     int UsageError(const QString& message);
+    // Reports the errno of a failed write to the output; returns 3.
+    int OutputError();
 
     std::FILE* m_out;
     std::FILE* m_errors;

@@ -309,5 +309,6 @@ QString CliOptions::HelpText()
         "  1  die Eingaben wurden abgelehnt (Meldung wie im Suchformular) oder das\n"
         "     Dokument konnte nicht geladen werden\n"
         "  2  falscher Aufruf (unbekannte Option, fehlender oder ungültiger Wert)\n"
-        "  3  unerwarteter Fehler (z. B. kein Speicher mehr)\n");
+        "  3  unerwarteter Fehler (z. B. kein Speicher mehr) oder die Ausgabe konnte\n"
+        "     nicht geschrieben werden\n");
 }

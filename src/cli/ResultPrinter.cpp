@@ -147,7 +147,7 @@ void ResultPrinter::AppendRow(QByteArray& out, const ResultRow& row)
     out += '\n';
 }
 
-void ResultPrinter::WriteRows(std::FILE* out) const
+bool ResultPrinter::WriteRows(std::FILE* out) const
 {
     QByteArray buffer;
     buffer.reserve(FLUSH_SIZE + 4096);
@@ -159,5 +159,6 @@ void ResultPrinter::WriteRows(std::FILE* out) const
         }
     }
     std::fwrite(buffer.constData(), 1, static_cast<std::size_t>(buffer.size()), out);
-    std::fflush(out);
+    // The stream's error flag stays set, so one check covers every write.
+    return std::fflush(out) == 0 && !std::ferror(out);
 }

@@ -21,8 +21,9 @@ public:
 
     void OnUpdate(CView* sender, int code, CObject* hint) override;
 
-    // One tab-separated line per row, in the present order.
-    void WriteRows(std::FILE* out) const;
+    // One tab-separated line per row, in the present order. False when the
+    // stream could not take them all (errno tells why).
+    bool WriteRows(std::FILE* out) const;
     const std::vector<ResultRow>& rows() const { return m_rows; }
 
     // Appends the eight cells of a row, escaped, joined by tabs, ending in
