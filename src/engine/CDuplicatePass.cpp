@@ -2,6 +2,7 @@
 
 #include "engine/CRunFeedback.h"
 #include "engine/ProgressThrottle.h"
+#include "engine/RecordPath.h"
 #include "framework/CDocument.h"
 #include "framework/StringTable.h"
 #include "model/CHint.h"
@@ -10,7 +11,6 @@
 #include "platform/ExclusiveFile.h"
 #include "platform/FileError.h"
 
-#include <QFile>
 #include <QHashFunctions>
 
 #include <cstring>
@@ -36,11 +36,6 @@ struct SizeAndDigestHash
     }
 };
 
-QByteArray nativePathOf(const CSearchErgebnis& record)
-{
-    return record.m_nativePath.isEmpty() ? QFile::encodeName(record.m_strPath) : record.m_nativePath;
-}
-
 // Keeps the states in step with the records when the empty slots go.
 template <typename State>
 std::vector<State> closeGaps(CSearchErgebnisArray& results, const std::vector<State>& flags)
@@ -63,7 +58,7 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
     std::uint64_t count = 0;
     try {
         ExclusiveFile file;
-        file.Open(nativePathOf(record), record.m_strPath);
+        file.Open(NativePathOf(record), record.m_strPath);
         count = file.Read(buffer, sizeof buffer);
     } catch (const CFileException&) {
         return false;
@@ -79,7 +74,7 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
 CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CView* sender, TickSource ticks)
     : m_feedback(feedback), m_document(document), m_sender(sender), m_ticks(std::move(ticks)),
       m_checksum([this](const CSearchErgebnis& record, Digest& digest, QString& text) {
-          return m_checksummer.FileChecksum(record.m_strPath, nativePathOf(record), record.m_nSize, digest, text);
+          return m_checksummer.FileChecksum(record.m_strPath, NativePathOf(record), record.m_nSize, digest, text);
       }),
       m_prefix(prefixFingerprint), m_isPairable(isPairableEntry)
 {
@@ -213,7 +208,7 @@ bool CDuplicatePass::isPairableEntry(const CSearchErgebnis& record)
         return true;
     // Empty FIFOs, sockets and devices look like empty files by their size.
     struct stat info {};
-    return ::lstat(nativePathOf(record).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::lstat(NativePathOf(record).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void CDuplicatePass::AnnounceMarked(const CSearchErgebnisArray& results)

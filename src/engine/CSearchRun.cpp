@@ -5,6 +5,7 @@
 #include "engine/CSearchData.h"
 #include "engine/OnWalkEntry.h"
 #include "engine/ProgressThrottle.h"
+#include "engine/RecordPath.h"
 #include "engine/SearchRequestRules.h"
 #include "engine/WalkDirectory.h"
 #include "framework/CDocument.h"
@@ -27,12 +28,7 @@ constexpr SortKey DUPLICATE_ORDER[] = {{COL_CHECKSUM, 1}, {COL_SIZE, 1}, {COL_FI
 bool existsEntry(const QByteArray& path)
 {
     struct stat info {};
-    return ::stat(path.constData(), &info) == 0 || ::lstat(path.constData(), &info) == 0;
-}
-
-QByteArray nativePathOf(const CSearchErgebnis& record)
-{
-    return record.m_nativePath.isEmpty() ? QFile::encodeName(record.m_strPath) : record.m_nativePath;
+    return ::lstat(path.constData(), &info) == 0;
 }
 
 // Clears the busy flag however the run is left.
@@ -71,9 +67,10 @@ bool CSearchRun::Run(const CFormValues& values)
     m_feedback.m_bCancel.store(false);
     m_document.UpdateAllViews(m_sender, HINT_CLEAR);
 
+    const QStringList strings = SplitList(values.m_strSuchstrings);
     CSearchData request;
-    Walk(values, bounds, request);
-    MatchContent(values, request);
+    Walk(values, bounds, strings, request);
+    MatchContent(values, strings, request);
     if (values.m_bDuplicates)
         CDuplicatePass(m_feedback, m_document, m_sender, m_ticks).Run(request.m_arrResults);
     Finish(values.m_bDuplicates);
@@ -82,8 +79,8 @@ bool CSearchRun::Run(const CFormValues& values)
 
 bool CSearchRun::Validate(const CFormValues& values, Bounds& bounds)
 {
-    bounds.directory = NormaliseDirectory(values.m_strDirectory);
-    if (!existsEntry(QFile::encodeName(bounds.directory))) {
+    bounds.nativeDirectory = QFile::encodeName(NormaliseDirectory(values.m_strDirectory));
+    if (!existsEntry(bounds.nativeDirectory)) {
         m_feedback.ShowMessage(IDS_DIRECTORY_MISSING, values.m_strDirectory);
         return false;
     }
@@ -109,7 +106,8 @@ bool CSearchRun::ConvertSizes(const CFormValues& values, Bounds& bounds)
     return true;
 }
 
-void CSearchRun::Walk(const CFormValues& values, const Bounds& bounds, CSearchData& request)
+void CSearchRun::Walk(const CFormValues& values, const Bounds& bounds, const QStringList& strings,
+                      CSearchData& request)
 {
     request.m_bUseDate = values.m_bUseDate;
     request.m_dateFrom = values.m_dateFrom;
@@ -122,7 +120,7 @@ void CSearchRun::Walk(const CFormValues& values, const Bounds& bounds, CSearchDa
     // Content matching opens every kept file anyway. Not for duplicates: after
     // a cancel the pass also meets records the content phase never opened.
     request.m_bStatOnOpen = !values.m_bUseDate && !values.m_bUseSize && !values.m_bDuplicates
-                            && !SplitList(values.m_strSuchstrings).isEmpty();
+                            && !strings.isEmpty();
 
     request.m_walkProgress.m_tickSource = m_ticks;
     request.m_walkProgress.Reset();
@@ -131,12 +129,11 @@ void CSearchRun::Walk(const CFormValues& values, const Bounds& bounds, CSearchDa
     context.bIncludeDirectories = values.m_bDirectoryNames;
     context.pfnCallback = OnWalkEntry;
     context.pUserData = &request;
-    WalkDirectory(QFile::encodeName(bounds.directory), context);
+    WalkDirectory(bounds.nativeDirectory, context);
 }
 
-void CSearchRun::MatchContent(const CFormValues& values, CSearchData& request)
+void CSearchRun::MatchContent(const CFormValues& values, const QStringList& strings, CSearchData& request)
 {
-    const QStringList strings = SplitList(values.m_strSuchstrings);
     CSearchErgebnisArray& results = request.m_arrResults;
     const int count = results.GetCount();
     ProgressThrottle throttle(m_ticks);
@@ -185,7 +182,7 @@ bool CSearchRun::FindStrings(const CFormValues& values, const QStringList& strin
     // A file the walk left unstatted takes its size and time from the open
     // file; only a kept record needs them.
     OpenedFileStatus opened;
-    const bool isFound = m_matcher.FindStringsInFile(record.m_strPath, nativePathOf(record), record.m_nSize,
+    const bool isFound = m_matcher.FindStringsInFile(record.m_strPath, NativePathOf(record), record.m_nSize,
                                                      values.m_bCaseSensitive, values.m_bUnicode, strings, found,
                                                      error, statOnOpen ? &opened : nullptr);
     if (statOnOpen && isFound) {

@@ -3,6 +3,7 @@
 #include "engine/CContentMatcher.h"
 #include "platform/TickCount.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -44,15 +45,15 @@ public:
 private:
     struct Bounds
     {
-        QString directory;  // normalised
+        QByteArray nativeDirectory;  // normalised
         std::int64_t sizeFrom = -1;
         std::int64_t sizeTo = -1;
     };
 
     bool Validate(const CFormValues& values, Bounds& bounds);
     bool ConvertSizes(const CFormValues& values, Bounds& bounds);
-    void Walk(const CFormValues& values, const Bounds& bounds, CSearchData& request);
-    void MatchContent(const CFormValues& values, CSearchData& request);
+    void Walk(const CFormValues& values, const Bounds& bounds, const QStringList& strings, CSearchData& request);
+    void MatchContent(const CFormValues& values, const QStringList& strings, CSearchData& request);
     void MatchRecord(const CFormValues& values, const QStringList& strings, CSearchData& request, int index);
     bool FindStrings(const CFormValues& values, const QStringList& strings, bool statOnOpen, CSearchErgebnis& record,
                      QString& found, QString& error);
