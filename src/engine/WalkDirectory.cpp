@@ -136,11 +136,26 @@ bool walkRecords(const char* records, std::size_t bytes, int fd, const QString& 
     return !context.bCancel;
 }
 
+// Closes a listing however the walk leaves it: an allocation in the walk or
+// in the callback may throw.
+class ListingFd
+{
+public:
+    explicit ListingFd(int fd) : m_fd(fd) {}
+    ~ListingFd() { ::close(m_fd); }
+    ListingFd(const ListingFd&) = delete;
+    ListingFd& operator=(const ListingFd&) = delete;
+
+private:
+    int m_fd;
+};
+
 // Takes ownership of fd. getdents64 on the descriptor itself spares the
 // fstat and fcntl calls that fdopendir makes per directory. A failing call
 // ends the directory like its end.
 void walkOpenDirectory(int fd, const QByteArray& nativeDirectory, WalkContext& context)
 {
+    const ListingFd listing(fd);
     const QString directory = QFile::decodeName(nativeDirectory);
     const auto records = std::make_unique_for_overwrite<char[]>(LISTING_BUFFER);
     for (;;) {
@@ -149,7 +164,6 @@ void walkOpenDirectory(int fd, const QByteArray& nativeDirectory, WalkContext& c
             || !walkRecords(records.get(), static_cast<std::size_t>(bytes), fd, directory, nativeDirectory, context))
             break;
     }
-    ::close(fd);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -150,6 +152,26 @@ TEST_F(WalkDirectoryTest, CancelStopsRightAfterTheEntry)
 {
     EXPECT_EQ(walk(tree, true, true, 3).entries.size(), 3);
     EXPECT_EQ(walk(tree, true, true, 1).entries.size(), 1);
+}
+
+int openDescriptors()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// The run's callback allocates a record per entry; running out of memory
+// there must not leave a listing open at every level of the tree.
+TEST_F(WalkDirectoryTest, ThrowingCallbackLeavesNoListingOpen)
+{
+    WalkContext context;
+    context.bRecursive = true;
+    context.pfnCallback = [](const QString&, const QByteArray&, WalkContext* walk) {
+        if (walk->pFindData->Name() == QStringLiteral("c.txt"))
+            throw std::bad_alloc();
+    };
+    const int before = openDescriptors();
+    EXPECT_THROW(WalkDirectory(tree.nativeRoot(), context), std::bad_alloc);
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(WalkDirectoryTest, WithoutCallbackNothingHappens)
