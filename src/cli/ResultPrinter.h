@@ -24,7 +24,6 @@ public:
     // One tab-separated line per row, in the present order. False when the
     // stream could not take them all (errno tells why).
     bool WriteRows(std::FILE* out) const;
-    const std::vector<ResultRow>& rows() const { return m_rows; }
 
     // Appends the eight cells of a row, escaped, joined by tabs, ending in
     // '\n'. The first three cells carry the path's own bytes.
