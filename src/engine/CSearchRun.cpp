@@ -113,8 +113,8 @@ void CSearchRun::Walk(const CFormValues& values, const Bounds& bounds, const QSt
     request.m_dateFrom = values.m_dateFrom;
     request.m_dateTo = values.m_dateTo;
     request.m_bUseSize = values.m_bUseSize;
-    request.m_nSizeFrom = values.m_bUseSize ? bounds.sizeFrom : -1;
-    request.m_nSizeTo = values.m_bUseSize ? bounds.sizeTo : -1;
+    request.m_nSizeFrom = bounds.sizeFrom;
+    request.m_nSizeTo = bounds.sizeTo;
     request.m_pMainFrame = &m_feedback;
     request.m_arrPatterns = SplitList(values.m_strFileNames.trimmed());
     // Content matching opens every kept file anyway. Not for duplicates: after

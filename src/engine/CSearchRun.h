@@ -46,7 +46,7 @@ private:
     struct Bounds
     {
         QByteArray nativeDirectory;  // normalised
-        std::int64_t sizeFrom = -1;
+        std::int64_t sizeFrom = -1;  // -1 also while the size filter is off
         std::int64_t sizeTo = -1;
     };
 
