@@ -1,3 +1,5 @@
+#include "CliProcess.h"
+
 #include "cli/CliApplication.h"
 
 #include "support/TempTree.h"
@@ -10,18 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-QByteArray contentOf(std::FILE* file)
-{
-    std::fflush(file);
-    std::rewind(file);
-    QByteArray bytes;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, static_cast<qsizetype>(n));
-    return bytes;
-}
 
 // Rows that never reached their file must not end in "success": a script
 // would take the truncated list for the whole result.
@@ -45,7 +35,7 @@ TEST(CliApplicationTest, OutputThatCannotBeWrittenExitsThreeWithTheCause)
         ASSERT_NE(errors, nullptr);
         const int code = CliApplication(full, errors).Run(c.args);
         std::fclose(full);
-        const QString message = QString::fromUtf8(contentOf(errors));
+        const QString message = QString::fromUtf8(ContentOf(errors));
         std::fclose(errors);
         EXPECT_EQ(code, 3);
         EXPECT_EQ(message, QString::fromUtf8("varemo-cli: Beim Zugriff auf die Standardausgabe wurde ein voller "

@@ -12,17 +12,24 @@ namespace {
 
 QByteArray readAll(std::FILE* file)
 {
-    QByteArray bytes;
-    std::rewind(file);
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, static_cast<qsizetype>(n));
+    const QByteArray bytes = ContentOf(file);
     std::fclose(file);
     return bytes;
 }
 
 }  // namespace
+
+QByteArray ContentOf(std::FILE* file)
+{
+    std::fflush(file);
+    std::rewind(file);
+    QByteArray bytes;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    return bytes;
+}
 
 CliOutcome RunCli(const QList<QByteArray>& args)
 {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <cstdio>
+
 // The outcome of one varemo-cli process.
 struct CliOutcome
 {
@@ -14,3 +16,7 @@ struct CliOutcome
 // Runs the built varemo-cli with these raw arguments, waits for it and
 // collects both streams (neither is a terminal).
 CliOutcome RunCli(const QList<QByteArray>& args);
+
+// Everything written to a temporary stream so far (flushed, then read from
+// its start); the stream stays open.
+QByteArray ContentOf(std::FILE* file);

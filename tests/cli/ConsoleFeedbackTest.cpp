@@ -1,3 +1,5 @@
+#include "CliProcess.h"
+
 #include "cli/ConsoleFeedback.h"
 
 #include <gtest/gtest.h>
@@ -7,18 +9,6 @@
 #include <cstdio>
 
 namespace {
-
-QByteArray contentOf(std::FILE* file)
-{
-    std::fflush(file);
-    std::rewind(file);
-    QByteArray bytes;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, static_cast<qsizetype>(n));
-    return bytes;
-}
 
 // The walk shows directory names on the progress line; a name with a line
 // break or an escape sequence must neither break the line nor reach the
@@ -31,7 +21,7 @@ TEST(ConsoleFeedbackTest, ProgressLineShowsControlCharactersOfNamesAsQuestionMar
         ConsoleFeedback feedback(errors, true);
         feedback.SetStatusText(QString::fromUtf8("/tmp/new\nline\x1b]0;title\x07/tab\there\xc2\x9b/"));
     }
-    const QByteArray written = contentOf(errors);
+    const QByteArray written = ContentOf(errors);
     std::fclose(errors);
     const QByteArray redraw = "\r\x1b[K";
     ASSERT_TRUE(written.startsWith(redraw)) << written.constData();
