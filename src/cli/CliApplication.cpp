@@ -55,7 +55,7 @@ private:
 
 }  // namespace
 
-int CliApplication::Run(const QStringList& args)
+int CliApplication::Run(const QList<QByteArray>& args)
 {
     try {
         return RunChecked(args);
@@ -65,7 +65,7 @@ int CliApplication::Run(const QStringList& args)
     }
 }
 
-int CliApplication::RunChecked(const QStringList& args)
+int CliApplication::RunChecked(const QList<QByteArray>& args)
 {
     CliOptions options;
     QString error;
@@ -88,10 +88,10 @@ int CliApplication::RunChecked(const QStringList& args)
     options.ApplyOverrides(values);
     if (values.m_strDirectory.isEmpty() && options.m_strOpenPath.isEmpty())
         return UsageError(QStringLiteral("Kein Startverzeichnis angegeben."));
-    return Search(values, document);
+    return Search(values, options.m_nativeDirectory, document);
 }
 
-int CliApplication::Search(const CFormValues& values, CVaremoDoc& document)
+int CliApplication::Search(const CFormValues& values, const QByteArray& nativeDirectory, CVaremoDoc& document)
 {
     ConsoleFeedback feedback(m_errors, ::isatty(::fileno(m_errors)) == 1);
     ResultPrinter printer(feedback, m_errors);
@@ -99,7 +99,7 @@ int CliApplication::Search(const CFormValues& values, CVaremoDoc& document)
     CSearchRun run(feedback, document, nullptr, document.m_bBusy);
 
     InterruptScope interrupt(feedback.m_bCancel);
-    const bool ran = run.Run(values);
+    const bool ran = run.Run(values, nativeDirectory);
     document.RemoveView(&printer);
     feedback.ClearLine();
     if (ran && !printer.WriteRows(m_out))

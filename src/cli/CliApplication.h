@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 
 #include <cstdio>
 
@@ -16,11 +17,12 @@ class CliApplication
 public:
     CliApplication(std::FILE* out, std::FILE* errors) : m_out(out), m_errors(errors) {}
 
-    int Run(const QStringList& args);
+    // args: the raw arguments, without the program name.
+    int Run(const QList<QByteArray>& args);
 
 private:
-    int RunChecked(const QStringList& args);
-    int Search(const CFormValues& values, CVaremoDoc& document);
+    int RunChecked(const QList<QByteArray>& args);
+    int Search(const CFormValues& values, const QByteArray& nativeDirectory, CVaremoDoc& document);
     int UsageError(const QString& message);
     // Reports the errno of a failed write to the output; returns 3.
     int OutputError();

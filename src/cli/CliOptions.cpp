@@ -2,6 +2,7 @@
 
 #include "model/CFormValues.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <limits>
@@ -111,24 +112,24 @@ bool parseSize(const QString& text, QString& number, int& unit)
 
 }  // namespace
 
-bool CliOptions::Parse(const QStringList& args, QString& error)
+bool CliOptions::Parse(const QList<QByteArray>& args, QString& error)
 {
     bool optionsEnded = false;
     for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!optionsEnded && arg == QLatin1String("--")) {
+        const QByteArray& arg = args[i];
+        if (!optionsEnded && arg == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && arg.startsWith(QLatin1String("--"))) {
-            const qsizetype equals = arg.indexOf(QLatin1Char('='));
-            const QString name = arg.mid(2, equals < 0 ? -1 : equals - 2);
-            const QString value = equals < 0 ? QString() : arg.mid(equals + 1);
+        } else if (!optionsEnded && arg.startsWith("--")) {
+            const qsizetype equals = arg.indexOf('=');
+            const QString name = QFile::decodeName(arg.mid(2, equals < 0 ? -1 : equals - 2));
+            const QByteArray value = equals < 0 ? QByteArray() : arg.mid(equals + 1);
             if (!ParseOption(name, equals < 0 ? nullptr : &value, args, i, error))
                 return false;
-        } else if (!optionsEnded && arg.size() > 1 && arg.startsWith(QLatin1Char('-'))) {
-            const QString name = longNameOf(arg[1]);
-            const QString rest = arg.mid(2);
+        } else if (!optionsEnded && arg.size() > 1 && arg.startsWith('-')) {
+            const QString name = longNameOf(QLatin1Char(arg[1]));
+            const QByteArray rest = arg.mid(2);
             if (name.isEmpty()) {
-                error = QStringLiteral("Unbekannte Option: %1").arg(arg.left(2));
+                error = QStringLiteral("Unbekannte Option: %1").arg(QFile::decodeName(arg).left(2));
                 return false;
             }
             if (!ParseOption(name, rest.isEmpty() ? nullptr : &rest, args, i, error))
@@ -140,8 +141,8 @@ bool CliOptions::Parse(const QStringList& args, QString& error)
     return true;
 }
 
-bool CliOptions::ParseOption(const QString& name, const QString* inlineValue, const QStringList& args, int& index,
-                             QString& error)
+bool CliOptions::ParseOption(const QString& name, const QByteArray* inlineValue, const QList<QByteArray>& args,
+                             int& index, QString& error)
 {
     if (!takesValue(name)) {
         if (inlineValue) {
@@ -177,8 +178,9 @@ bool CliOptions::ApplyFlagOption(const QString& name)
     return false;
 }
 
-bool CliOptions::ApplyValueOption(const QString& name, const QString& value, QString& error)
+bool CliOptions::ApplyValueOption(const QString& name, const QByteArray& nativeValue, QString& error)
 {
+    const QString value = QFile::decodeName(nativeValue);
     if (name == QLatin1String("open")) {
         m_strOpenPath = value;
     } else if (name == QLatin1String("directory")) {
@@ -187,6 +189,7 @@ bool CliOptions::ApplyValueOption(const QString& name, const QString& value, QSt
             return false;
         }
         m_bDirectoryGiven = true;
+        m_nativeDirectory = nativeValue;
         m_overrides.push_back([value](CFormValues& values) { values.m_strDirectory = value; });
     } else if (name == QLatin1String("names")) {
         m_overrides.push_back([value](CFormValues& values) { values.m_strFileNames = value; });

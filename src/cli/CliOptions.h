@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -13,8 +14,9 @@ struct CFormValues;
 class CliOptions
 {
 public:
-    // False for bad usage, with a German message in error.
-    bool Parse(const QStringList& args, QString& error);
+    // args: the raw arguments; values are decoded like file names. False for
+    // bad usage, with a German message in error.
+    bool Parse(const QList<QByteArray>& args, QString& error);
     // Defaults of a search without a document: a one-sided date range works.
     static void SetFreshDefaults(CFormValues& values);
     void ApplyOverrides(CFormValues& values) const;
@@ -22,12 +24,14 @@ public:
 
     bool m_bHelp = false;
     QString m_strOpenPath;
+    // The start directory's own bytes, when one was given.
+    QByteArray m_nativeDirectory;
 
 private:
     using Override = std::function<void(CFormValues&)>;
-    bool ParseOption(const QString& name, const QString* inlineValue, const QStringList& args, int& index,
+    bool ParseOption(const QString& name, const QByteArray* inlineValue, const QList<QByteArray>& args, int& index,
                      QString& error);
-    bool ApplyValueOption(const QString& name, const QString& value, QString& error);
+    bool ApplyValueOption(const QString& name, const QByteArray& nativeValue, QString& error);
     bool ApplyDateOption(const QString& name, const QString& value, QString& error);
     bool ApplySizeOption(const QString& name, const QString& value, QString& error);
     bool ApplyFlagOption(const QString& name);

@@ -1,15 +1,16 @@
 #include "cli/CliApplication.h"
 
-#include <QFile>
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    // Arguments are decoded like file names, so paths round-trip to the walk.
-    QStringList args;
+    // Raw bytes: a start directory not valid in the locale's encoding must
+    // still be found.
+    QList<QByteArray> args;
     for (int i = 1; i < argc; ++i)
-        args.append(QFile::decodeName(argv[i]));
+        args.append(QByteArray(argv[i]));
     return CliApplication(stdout, stderr).Run(args);
 }

@@ -56,10 +56,10 @@ const SortKey* CSearchRun::FinalSortKeys(bool duplicates)
     return duplicates ? DUPLICATE_ORDER : NAME_ORDER;
 }
 
-bool CSearchRun::Run(const CFormValues& values)
+bool CSearchRun::Run(const CFormValues& values, const QByteArray& nativeDirectory)
 {
     Bounds bounds;
-    if (!Validate(values, bounds))
+    if (!Validate(values, nativeDirectory, bounds))
         return false;
 
     BusyScope busy(m_busy);
@@ -77,9 +77,12 @@ bool CSearchRun::Run(const CFormValues& values)
     return true;
 }
 
-bool CSearchRun::Validate(const CFormValues& values, Bounds& bounds)
+bool CSearchRun::Validate(const CFormValues& values, const QByteArray& nativeDirectory, Bounds& bounds)
 {
-    bounds.nativeDirectory = QFile::encodeName(NormaliseDirectory(values.m_strDirectory));
+    // Latin-1 maps every byte to one character and back.
+    bounds.nativeDirectory = nativeDirectory.isEmpty()
+                                 ? QFile::encodeName(NormaliseDirectory(values.m_strDirectory))
+                                 : NormaliseDirectory(QString::fromLatin1(nativeDirectory)).toLatin1();
     if (!existsEntry(bounds.nativeDirectory)) {
         m_feedback.ShowMessage(IDS_DIRECTORY_MISSING, values.m_strDirectory);
         return false;

@@ -37,7 +37,10 @@ public:
     void setTickSource(TickSource ticks) { m_ticks = std::move(ticks); }
 
     // False when a validation message stopped the run before it began.
-    bool Run(const CFormValues& values);
+    // nativeDirectory: the start directory's own bytes where the caller has
+    // them (a command-line argument); the text of values.m_strDirectory has
+    // lost the bytes that are not valid in the locale's encoding.
+    bool Run(const CFormValues& values, const QByteArray& nativeDirectory = {});
 
     // The key list sent with HINT_SORT at the end of a run.
     static const SortKey* FinalSortKeys(bool duplicates);
@@ -50,7 +53,7 @@ private:
         std::int64_t sizeTo = -1;
     };
 
-    bool Validate(const CFormValues& values, Bounds& bounds);
+    bool Validate(const CFormValues& values, const QByteArray& nativeDirectory, Bounds& bounds);
     bool ConvertSizes(const CFormValues& values, Bounds& bounds);
     void Walk(const CFormValues& values, const Bounds& bounds, const QStringList& strings, CSearchData& request);
     void MatchContent(const CFormValues& values, const QStringList& strings, CSearchData& request);

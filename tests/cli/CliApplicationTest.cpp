@@ -21,9 +21,9 @@ TEST(CliApplicationTest, OutputThatCannotBeWrittenExitsThreeWithTheCause)
     tree.file("a.txt", "Demo");
     const struct {
         const char* name;
-        QStringList args;
+        QList<QByteArray> args;
     } cases[] = {
-        {"result rows", {tree.root()}},
+        {"result rows", {tree.nativeRoot()}},
         {"help", {"--help"}},
     };
     for (const auto& c : cases) {

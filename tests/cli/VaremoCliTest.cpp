@@ -121,6 +121,17 @@ TEST_F(VaremoCliTest, DuplicatesCarryTheirChecksum)
     EXPECT_EQ(run.err, tree.nativePath("locked.txt") + QString::fromUtf8("\tFehler bei der Bildung der Prüfsumme\n").toUtf8());
 }
 
+TEST_F(VaremoCliTest, StartDirectoryNotValidUtf8IsSearched)
+{
+    add("d\xe4t/inner.txt", "x");
+    for (const QByteArray& start : {tree.nativePath("d\xe4t"), tree.nativePath("d\xe4t//")}) {
+        SCOPED_TRACE(start.constData());
+        const CliOutcome run = RunCli({start});
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_EQ(run.out, line("d\xe4t/", "inner", ".txt", "", "1"));
+    }
+}
+
 TEST_F(VaremoCliTest, FiltersOfTheForm)
 {
     struct Case
