@@ -54,22 +54,26 @@ bool CVaremoDoc::CanCloseFrame()
 {
     if (!m_bBusy)
         return CDocument::CanCloseFrame();
-    if (CDocFrame* frame = GetFrame())
-        frame->RaiseCancel();
+    CDocFrame* frame = GetFrame();
+    if (!frame)
+        return false;
+    frame->RaiseCancel();
     // One worker is enough however often the user tries to close.
     if (!m_bWaiting.exchange(true))
-        m_waiter = std::jthread(WaitAndClose, this);
+        m_waiter = std::jthread(WaitAndClose, this, frame);
     return false;
 }
 
-void CVaremoDoc::WaitAndClose(std::stop_token stop, CVaremoDoc* doc)
+// The frame is taken on the user-interface thread: the worker reads nothing
+// of the document but its two flags.
+void CVaremoDoc::WaitAndClose(std::stop_token stop, CVaremoDoc* doc, CDocFrame* frame)
 {
     using namespace std::chrono_literals;
     while (doc->m_bBusy && !stop.stop_requested())
         std::this_thread::sleep_for(10ms);
     doc->m_bWaiting = false;
-    if (!stop.stop_requested() && doc->GetFrame())
-        doc->GetFrame()->CloseMainWindow();
+    if (!stop.stop_requested())
+        frame->CloseMainWindow();
 }
 
 void CVaremoDoc::UpdateTitleMarker()

@@ -39,7 +39,7 @@ public:
     bool m_bLoaded = false;
 
 private:
-    static void WaitAndClose(std::stop_token stop, CVaremoDoc* doc);
+    static void WaitAndClose(std::stop_token stop, CVaremoDoc* doc, CDocFrame* frame);
 
     std::atomic<bool> m_bWaiting{false};
     std::jthread m_waiter;
