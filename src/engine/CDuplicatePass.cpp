@@ -14,7 +14,6 @@
 #include <QHashFunctions>
 
 #include <cstring>
-#include <sys/stat.h>
 #include <unordered_map>
 
 namespace {
@@ -202,13 +201,8 @@ void CDuplicatePass::MarkSharedDigests(CSearchErgebnisArray& results, const std:
 
 bool CDuplicatePass::isPairableEntry(const CSearchErgebnis& record)
 {
-    if (record.m_bSymLink)
-        return false;
-    if (record.m_bDirectory || record.m_nSize > 0)
-        return true;
-    // Empty FIFOs, sockets and devices look like empty files by their size.
-    struct stat info {};
-    return ::lstat(NativePathOf(record).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    // Empty FIFOs, sockets and devices would look like empty files by their size.
+    return !record.m_bSymLink && !record.m_bSpecialFile;
 }
 
 void CDuplicatePass::AnnounceMarked(const CSearchErgebnisArray& results)

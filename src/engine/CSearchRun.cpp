@@ -14,6 +14,7 @@
 #include "model/CHint.h"
 #include "model/HintCodes.h"
 #include "model/SortKey.h"
+#include "platform/FileError.h"
 
 #include <QFile>
 
@@ -182,6 +183,10 @@ void CSearchRun::MatchRecord(const CFormValues& values, const QStringList& strin
 bool CSearchRun::FindStrings(const CFormValues& values, const QStringList& strings, bool statOnOpen,
                              CSearchErgebnis& record, QString& found, QString& error)
 {
+    if (record.m_bSpecialFile) {
+        error = FileErrorMessage(FileErrorCause::AccessDenied, record.m_strPath);
+        return false;
+    }
     // A file the walk left unstatted takes its size and time from the open
     // file; only a kept record needs them.
     OpenedFileStatus opened;

@@ -102,6 +102,7 @@ CSearchErgebnis& addResult(const WalkEntry& entry, const QString& directory, con
     record->m_nativePath = nativeDirectory + entry.nativeName;
     record->m_bDirectory = entry.bDirectory;
     record->m_bSymLink = entry.bSymLink;
+    record->m_bSpecialFile = entry.bSpecialFile;
     request.m_arrResults.Add(record);
     return *record;
 }

@@ -79,15 +79,17 @@ bool isDotOrDotDot(const char* name)
 void classify(WalkEntry& entry, unsigned char type)
 {
     if (type == DT_UNKNOWN) {
-        entry.Stat();
+        const bool present = entry.Stat();
         entry.bDirectory = S_ISDIR(entry.Mode());
         entry.bSymLink = S_ISLNK(entry.Mode());
         entry.bRegularFile = S_ISREG(entry.Mode());
+        entry.bSpecialFile = present && !entry.bDirectory && !entry.bSymLink && !entry.bRegularFile;
         return;
     }
     entry.bDirectory = type == DT_DIR;
     entry.bSymLink = type == DT_LNK;
     entry.bRegularFile = type == DT_REG;
+    entry.bSpecialFile = type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
 }
 
 void report(const WalkEntry& entry, const QString& directory, const QByteArray& nativeDirectory, WalkContext& context)

@@ -18,6 +18,7 @@ struct WalkEntry
     bool bDirectory = false;     // from the listing; a symbolic link is never one
     bool bSymLink = false;
     bool bRegularFile = false;   // from the listing; else a directory, link or special file
+    bool bSpecialFile = false;   // a FIFO, socket or device: listed, never opened
 
     // The name decoded for display, matching and sorting.
     const QString& Name() const;

@@ -24,5 +24,8 @@ public:
     bool m_bDuplicate = false;
     bool m_bDirectory = false;
     bool m_bSymLink = false;    // a link is listed but never entered, read or paired
+    // A FIFO, socket or device: never opened, since opening some devices acts
+    // on the hardware; never paired.
+    bool m_bSpecialFile = false;
     QByteArray m_nativePath;    // exact path bytes, for open, delete and reveal
 };

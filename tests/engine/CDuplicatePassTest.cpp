@@ -214,6 +214,7 @@ protected:
         ::lstat(record->m_nativePath.constData(), &info);
         record->m_bSymLink = S_ISLNK(info.st_mode);
         record->m_bDirectory = S_ISDIR(info.st_mode);
+        record->m_bSpecialFile = !S_ISREG(info.st_mode) && !record->m_bDirectory && !record->m_bSymLink;
         // The walk gives directories the size 0.
         record->m_nSize = record->m_bDirectory ? 0 : static_cast<std::uint64_t>(info.st_size);
         results.Add(record);

@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -276,6 +277,25 @@ TEST_F(SearchRunTest, WithoutSearchStringsALinkIsAResultOfItsOwn)
     values.m_strFileNames = "link*";
     ASSERT_TRUE(run());
     EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("link.txt")}));
+}
+
+// Regression: special files were opened to be refused, and opening some
+// devices acts on the hardware. inotify tells whether anything opened the FIFO.
+TEST_F(SearchRunTest, SpecialFileIsRefusedWithoutBeingOpened)
+{
+    tree.fifo("pipe");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(tree.path("pipe")).constData(), IN_OPEN), 0);
+    values.m_strSuchstrings = "Test";
+    ASSERT_TRUE(run());
+
+    inotify_event events[4];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
+    ::close(watch);
+    EXPECT_TRUE(view.paths(HINT_ADD_RESULT).isEmpty());
+    ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("pipe")}));
+    EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText, "Zugriff auf " + tree.path("pipe") + " wurde verweigert.");
 }
 
 TEST_F(SearchRunTest, LockedFileIsAnErrorRowAndNoResult)
