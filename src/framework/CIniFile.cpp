@@ -8,6 +8,8 @@
 
 namespace {
 
+const QByteArray UTF8_BOM = QByteArrayLiteral("\xEF\xBB\xBF");
+
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -33,6 +35,11 @@ QString unquote(const QString& value)
     return value;
 }
 
+QByteArray entryBytes(const QString& key, const QString& value)
+{
+    return (key + u'=' + quoteIfNeeded(value)).toUtf8();
+}
+
 // A name that reads back as itself: not empty, not taken for a comment or a
 // header, no line break, no "]".
 bool isWritableName(const QString& name)
@@ -44,68 +51,65 @@ bool isWritableName(const QString& name)
 
 } // namespace
 
-bool CIniFile::parseEntry(const QString& text, Line& line)
+void CIniFile::parseEntry(const QString& text, Line& line)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
-        return false;
+        return;
     const qsizetype equals = trimmed.indexOf(u'=');
     if (equals <= 0)
-        return false;
+        return;
     line.key = trimmed.left(equals).trimmed();
     line.value = unquote(trimmed.mid(equals + 1).trimmed());
-    return !line.key.isEmpty();
 }
 
+// Lines are split on their bytes and kept as read; only their decoded text
+// is parsed.
 void CIniFile::Parse(const QByteArray& bytes)
 {
     m_sections.assign(1, Section());
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QStringList lines = text.split(u'\n');
+    const QList<QByteArray> lines = bytes.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString raw = lines[i];
-        if (raw.endsWith(u'\r'))
+        QByteArray raw = lines[i];
+        if (i == 0 && raw.startsWith(UTF8_BOM))
+            raw.remove(0, UTF8_BOM.size());
+        if (raw.endsWith('\r'))
             raw.chop(1);
         if (i == lines.size() - 1 && raw.isEmpty())
             break;  // the final line end
-        const QString trimmed = raw.trimmed();
+        const QString text = QString::fromUtf8(raw);
+        const QString trimmed = text.trimmed();
         const qsizetype close = trimmed.indexOf(u']');
         if (trimmed.startsWith(u'[') && close > 0) {
             m_sections.push_back(Section{trimmed.mid(1, close - 1).trimmed(), raw, {}});
             continue;
         }
-        Line line;
-        if (!parseEntry(raw, line))
-            line = Line{raw, {}, {}};
+        Line line{raw, {}, {}};
+        parseEntry(text, line);
         m_sections.back().lines.push_back(line);
     }
 }
 
 QByteArray CIniFile::ToBytes() const
 {
-    QString text;
+    QByteArray bytes;
     for (const Section& section : m_sections) {
         if (!section.header.isEmpty())
-            text += section.header + u'\n';
+            bytes += section.header + '\n';
         for (const Line& line : section.lines)
-            text += (line.key.isEmpty() ? line.raw : line.key + u'=' + quoteIfNeeded(line.value)) + u'\n';
+            bytes += line.raw + '\n';
     }
-    return text.toUtf8();
+    return bytes;
 }
 
 bool CIniFile::Load(const QString& path)
 {
+    Parse({});
     QFile file(path);
-    if (!file.exists()) {
-        Parse({});
+    if (!file.exists())
         return true;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        Parse({});
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    }
     Parse(file.readAll());
     return true;
 }
@@ -150,8 +154,8 @@ CIniFile::Section& CIniFile::sectionFor(const QString& name)
     // A blank line before a new section, unless the file is still empty.
     Section& last = m_sections.back();
     if (!last.lines.empty() || !last.header.isEmpty())
-        last.lines.push_back(Line{QString(), {}, {}});
-    m_sections.push_back(Section{name, u'[' + name + u']', {}});
+        last.lines.push_back(Line{QByteArray(), {}, {}});
+    m_sections.push_back(Section{name, (u'[' + name + u']').toUtf8(), {}});
     return m_sections.back();
 }
 
@@ -161,6 +165,7 @@ bool CIniFile::SetString(const QString& section, const QString& key, const QStri
     if (hasLineBreak(value) || !isWritableName(section) || !isWritableName(name) || name.contains(u'='))
         return false;
     if (auto* line = const_cast<Line*>(findEntry(section, name))) {
+        line->raw = entryBytes(line->key, value);
         line->value = value;
         return true;
     }
@@ -169,7 +174,7 @@ bool CIniFile::SetString(const QString& section, const QString& key, const QStri
     auto end = lines.end();
     while (end != lines.begin() && (end - 1)->key.isEmpty() && (end - 1)->raw.trimmed().isEmpty())
         --end;
-    lines.insert(end, Line{QString(), name, value});
+    lines.insert(end, Line{entryBytes(name, value), name, value});
     return true;
 }
 

@@ -7,8 +7,9 @@
 
 // An INI file in memory: "[Section]" headers and "key=value" lines. Section
 // and key names match without regard to case, the first of duplicate keys
-// wins. Lines that are neither (comments, blanks, garbage) are kept as they
-// are and written back unchanged. Values with line breaks cannot be stored.
+// wins. Every line that is not changed here (comments, blanks, garbage and
+// other programs' entries, whatever their encoding) is written back byte for
+// byte. Values with line breaks cannot be stored.
 class CIniFile
 {
 public:
@@ -30,20 +31,21 @@ public:
 private:
     struct Line
     {
-        QString raw;    // the text as read, for lines that are not entries
-        QString key;    // empty for lines that are not entries
+        QByteArray raw;  // the line as written out, without its line end
+        QString key;     // empty for lines that are not entries
         QString value;
     };
     struct Section
     {
         QString name;
-        QString header;  // the header line as read; empty for the lines before the first header
+        QByteArray header;  // the header line; empty for the lines before the first header
         std::vector<Line> lines;
     };
 
     const Line* findEntry(const QString& section, const QString& key) const;
     Section& sectionFor(const QString& name);
-    static bool parseEntry(const QString& text, Line& line);
+    // Fills key and value when text is an entry.
+    static void parseEntry(const QString& text, Line& line);
 
     std::vector<Section> m_sections;
 };

@@ -129,4 +129,23 @@ TEST(CIniFileTest, KeepsEmptyHeadersSoKeysDoNotChangeSection)
     EXPECT_FALSE(reread.Contains(QStringLiteral("Dialoge"), QStringLiteral("DlgSortieren")));
 }
 
+// Another program's entries must survive our writes unchanged, even when
+// they are not UTF-8 or not spelled the way we would write them.
+TEST(CIniFileTest, WritesUntouchedLinesBackByteForByte)
+{
+    CIniFile ini;
+    ini.Parse("[Programme]\r\n"
+              "Editor = /opt/M\xfcller/edit %s\r\n"
+              "  ; Notiz \xe4\n"
+              "Quoted=\"a\"\n");
+    ASSERT_TRUE(ini.SetString(QStringLiteral("Dialoge"), QStringLiteral("DlgSortieren"), QStringLiteral("AB")));
+    EXPECT_EQ(ini.ToBytes(), QByteArray("[Programme]\n"
+                                        "Editor = /opt/M\xfcller/edit %s\n"
+                                        "  ; Notiz \xe4\n"
+                                        "Quoted=\"a\"\n"
+                                        "\n"
+                                        "[Dialoge]\n"
+                                        "DlgSortieren=AB\n"));
+}
+
 } // namespace
