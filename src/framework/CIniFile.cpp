@@ -108,9 +108,13 @@ bool CIniFile::Load(const QString& path)
     QFile file(path);
     if (!file.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_FILE_SIZE)
         return false;
-    Parse(file.readAll());
+    const QByteArray bytes = file.readAll();
+    // A short read would be written back as the whole file.
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    Parse(bytes);
     return true;
 }
 

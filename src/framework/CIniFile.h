@@ -17,7 +17,8 @@ public:
     void Parse(const QByteArray& bytes);
     QByteArray ToBytes() const;
 
-    // False (and empty content) when the file cannot be read; a missing file is empty.
+    // False (and empty content) when the file cannot be read or is larger than
+    // MAX_FILE_SIZE; a missing file is empty.
     bool Load(const QString& path);
     // Written atomically; raises CFileException.
     void Save(const QString& path) const;
@@ -27,6 +28,9 @@ public:
     // False when the value holds a line break or the names cannot be written.
     bool SetString(const QString& section, const QString& key, const QString& value);
     void RemoveKey(const QString& section, const QString& key);
+
+    // Far beyond any settings file; a larger one is not read into memory.
+    static constexpr qint64 MAX_FILE_SIZE = 16 * 1024 * 1024;
 
 private:
     struct Line

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -146,6 +147,18 @@ TEST(CIniFileTest, WritesUntouchedLinesBackByteForByte)
                                         "\n"
                                         "[Dialoge]\n"
                                         "DlgSortieren=AB\n"));
+}
+
+// A file we will not read whole counts as unreadable, so it is never
+// replaced by the little we kept of it.
+TEST(CIniFileTest, OversizedFileIsNotLoaded)
+{
+    TempTree tree;
+    const QString path = tree.file("huge.ini", "[Keep]\nk=v\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), CIniFile::MAX_FILE_SIZE + 1), 0);
+    CIniFile ini;
+    EXPECT_FALSE(ini.Load(path));
+    EXPECT_FALSE(ini.Contains(QStringLiteral("Keep"), QStringLiteral("k")));
 }
 
 } // namespace
