@@ -18,11 +18,20 @@ namespace {
     throw CFileException::fromErrno(error, path);
 }
 
-// Replacing a link would cut it; replace what it points to instead.
+// Replacing a link would cut it; replace what it finally points to instead
+// (symLinkTarget resolves one level only). A loop ends where open would
+// give up with ELOOP.
 QString resolveLink(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isSymLink() ? info.symLinkTarget() : path;
+    constexpr int MAX_LINK_DEPTH = 40;
+    QString resolved = path;
+    for (int depth = 0; depth < MAX_LINK_DEPTH; ++depth) {
+        const QFileInfo info(resolved);
+        if (!info.isSymLink())
+            break;
+        resolved = info.symLinkTarget();
+    }
+    return resolved;
 }
 
 // A new name next to the target, created exclusively with mode 0666 so that

@@ -59,6 +59,20 @@ TEST(FileAccessTest, NewFileFollowsTheUmaskAndLinksAreFollowed)
     EXPECT_TRUE(QFileInfo(tree.path("link.vrx")).isSymLink());
 }
 
+// A link to a link: the file at the end of the chain gets the bytes, and
+// no link along the way is replaced by a file.
+TEST(FileAccessTest, ChainsOfLinksAreFollowedToTheEnd)
+{
+    TempTree tree;
+    tree.file("real.ini", "old");
+    tree.symlink("middle.ini", "real.ini");
+    tree.symlink("first.ini", "middle.ini");
+    WriteFileAtomically(tree.path("first.ini"), "new");
+    EXPECT_EQ(contents(tree.path("real.ini")), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo(tree.path("middle.ini")).isSymLink());
+    EXPECT_TRUE(QFileInfo(tree.path("first.ini")).isSymLink());
+}
+
 TEST(FileAccessTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary)
 {
     TempTree tree;
