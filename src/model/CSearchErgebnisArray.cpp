@@ -8,12 +8,6 @@ CSearchErgebnisArray::~CSearchErgebnisArray()
         delete record;
 }
 
-void CSearchErgebnisArray::DeleteAt(int index)
-{
-    delete GetAt(index);
-    RemoveAt(index);
-}
-
 void CSearchErgebnisArray::DeleteInPlace(int index)
 {
     CSearchErgebnis*& slot = m_records[static_cast<std::size_t>(index)];

@@ -19,8 +19,6 @@ public:
     CSearchErgebnis* GetAt(int index) const { return m_records[static_cast<std::size_t>(index)]; }
     CSearchErgebnis* operator[](int index) const { return GetAt(index); }
     void RemoveAt(int index) { m_records.erase(m_records.begin() + index); }
-    // Deletes the record at index and removes it.
-    void DeleteAt(int index);
     // Deletes the record at index but keeps its slot empty, so no index moves;
     // RemoveEmptySlots closes the gaps afterwards in one linear sweep.
     void DeleteInPlace(int index);

@@ -30,7 +30,8 @@ TEST(CSearchErgebnisArrayTest, DestructionDeletesRemainingRecordsOnce)
             results.Add(new CountingRecord(id, deaths));
         removed.reset(static_cast<CountingRecord*>(results.GetAt(1)));
         results.RemoveAt(1);
-        results.DeleteAt(2);  // the record with id 3
+        delete results.GetAt(2);  // the record with id 3
+        results.RemoveAt(2);
         EXPECT_EQ(results.GetCount(), 3);
         EXPECT_EQ(deaths, (std::map<int, int>{{3, 1}}));
     }
