@@ -77,8 +77,6 @@ QStringList ResultRow::CellTexts() const
 
 QString FormatRowDate(const COleDateTime& date)
 {
-    if (date.GetStatus() == COleDateTime::null)
-        return QString();
     char text[ROW_DATE_CAPACITY];
     const qsizetype length = FormatRowDate(date, text);
     return QString::fromLatin1(text, length);
