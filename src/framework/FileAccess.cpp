@@ -103,6 +103,10 @@ void OpenFileForReading(const QString& path, QFile& file)
 void WriteFileAtomically(const QString& path, const QByteArray& bytes, const WriteCall& write)
 {
     const QByteArray nativeTarget = QFile::encodeName(resolveLink(path));
+    // The rename needs only the directory's permission; a file the user may
+    // not write must not be replaced either.
+    if (::faccessat(AT_FDCWD, nativeTarget.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        throwErrno(errno, path);
     QByteArray tempName;
     const int fd = createTemporary(QFile::decodeName(nativeTarget), tempName);
     if (fd < 0)

@@ -18,6 +18,7 @@ using WriteCall = std::function<ssize_t(int fd, const void* data, size_t size)>;
 // Writes bytes to a temporary file in the target's directory and renames it
 // over the target, so a failure at any step leaves the old file untouched
 // (the temporary file is removed). An existing target keeps its permission
-// bits; a symbolic link is followed and its target replaced. Raises
-// CFileException with the cause and path.
+// bits, and one the user may not write is access denied; a symbolic link is
+// followed and its target replaced. Raises CFileException with the cause and
+// path.
 void WriteFileAtomically(const QString& path, const QByteArray& bytes, const WriteCall& write = {});

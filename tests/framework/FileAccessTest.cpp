@@ -110,6 +110,27 @@ TEST(FileAccessTest, ReadOnlyDirectoryIsAccessDenied)
     EXPECT_EQ(entries(tree.path("ro")), QStringList{"doc.vrx"});
 }
 
+// The directory would allow the rename, but the file itself is read-only:
+// saving over it must fail as writing into it would.
+TEST(FileAccessTest, ReadOnlyFileIsAccessDenied)
+{
+    TempTree tree;
+    const QString path = tree.file("doc.vrx", "old");
+    tree.setMode("doc.vrx", 0444);
+    ::chmod(QFile::encodeName(tree.root()).constData(), 0777);
+    const bool denied = RunUnprivileged([&] {
+        try {
+            WriteFileAtomically(path, "new");
+        } catch (const CFileException& e) {
+            return e.cause() == FileErrorCause::AccessDenied;
+        }
+        return false;
+    });
+    EXPECT_TRUE(denied);
+    EXPECT_EQ(contents(path), QByteArray("old"));
+    EXPECT_EQ(entries(tree.root()), QStringList{"doc.vrx"});
+}
+
 TEST(FileAccessTest, OpeningForReadingRefusesWhatIsNotAFile)
 {
     TempTree tree;
