@@ -23,6 +23,12 @@ QString fileFilter()
     return LoadString(IDS_DOC_TEMPLATE).section(u'\n', 3, 3) + QStringLiteral(";;Alle Dateien (*)");
 }
 
+// The part after "\n" of a pane's string.
+QString toolTip(int stringId)
+{
+    return LoadString(stringId).section(u'\n', 1);
+}
+
 const QString DOC_SUFFIX = QStringLiteral("vrx");
 
 QStringList localFiles(const QMimeData* data)
@@ -68,10 +74,10 @@ void CMainFrame::CreateStatusBar()
     m_pStatusText = new QLabel(LoadString(IDS_IDLE_MESSAGE));
     m_pFileCount = new QLabel;
     m_pFileCount->setFixedWidth(110);
-    m_pFileCount->setToolTip(QStringLiteral("Anzahl der Dateien"));
+    m_pFileCount->setToolTip(toolTip(IDS_FILE_COUNT));
     m_pErrorCount = new QLabel;
     m_pErrorCount->setFixedWidth(40);
-    m_pErrorCount->setToolTip(QStringLiteral("Anzahl der Fehler / Warnungen"));
+    m_pErrorCount->setToolTip(toolTip(IDS_ERROR_COUNT));
     statusBar()->addWidget(m_pStatusText, 1);
     statusBar()->addPermanentWidget(m_pFileCount);
     statusBar()->addPermanentWidget(m_pErrorCount);
