@@ -24,7 +24,7 @@ QString fileFilter()
 }
 
 // The part after "\n" of a pane's string.
-QString toolTip(int stringId)
+QString paneTip(int stringId)
 {
     return LoadString(stringId).section(u'\n', 1);
 }
@@ -74,10 +74,10 @@ void CMainFrame::CreateStatusBar()
     m_pStatusText = new QLabel(LoadString(IDS_IDLE_MESSAGE));
     m_pFileCount = new QLabel;
     m_pFileCount->setFixedWidth(110);
-    m_pFileCount->setToolTip(toolTip(IDS_FILE_COUNT));
+    m_pFileCount->setToolTip(paneTip(IDS_FILE_COUNT));
     m_pErrorCount = new QLabel;
     m_pErrorCount->setFixedWidth(40);
-    m_pErrorCount->setToolTip(toolTip(IDS_ERROR_COUNT));
+    m_pErrorCount->setToolTip(paneTip(IDS_ERROR_COUNT));
     statusBar()->addWidget(m_pStatusText, 1);
     statusBar()->addPermanentWidget(m_pFileCount);
     statusBar()->addPermanentWidget(m_pErrorCount);
