@@ -13,13 +13,8 @@
 
 CVaremoApp::CVaremoApp() = default;
 
-CVaremoApp::~CVaremoApp()
-{
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        for (const auto& translator : m_translators)
-            app->removeTranslator(translator.get());
-    }
-}
+// A QTranslator takes itself out of the application when it goes.
+CVaremoApp::~CVaremoApp() = default;
 
 bool CVaremoApp::InitInstance(const QStringList& arguments)
 {
