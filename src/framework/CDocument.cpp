@@ -56,8 +56,9 @@ void CDocument::Serialize(CArchive&)
 
 void CDocument::SetPathName(const QString& path)
 {
-    m_strPathName = QFileInfo(path).absoluteFilePath();
-    SetTitle(QFileInfo(path).fileName());
+    const QFileInfo info(path);
+    m_strPathName = info.absoluteFilePath();
+    SetTitle(info.fileName());
     if (m_pFrame)
         m_pFrame->AddToRecentFileList(m_strPathName);
 }
