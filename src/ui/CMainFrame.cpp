@@ -89,7 +89,11 @@ void CMainFrame::CreateStatusBar()
 // "Letzte Datei" holds their place.
 void CMainFrame::RebuildRecentFileMenu()
 {
-    qDeleteAll(m_recentActions);
+    // Later: the action that opened a recent file may still be emitting.
+    for (QAction* action : std::as_const(m_recentActions)) {
+        m_pFileMenu->removeAction(action);
+        action->deleteLater();
+    }
     m_recentActions.clear();
     for (int i = 0; i < m_recentFiles.GetCount(); ++i) {
         auto* action = new QAction(m_recentFiles.GetMenuText(i), m_pFileMenu);
