@@ -92,12 +92,10 @@ TEST(FileAccessTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary)
     EXPECT_EQ(entries(tree.root()), QStringList{"doc.vrx"});
 }
 
-TEST(FileAccessTest, ReadOnlyDirectoryIsAccessDenied)
+// Whether an unprivileged save over path fails as access denied.
+bool isSaveDeniedForNobody(const QString& path)
 {
-    TempTree tree;
-    const QString path = tree.file("ro/doc.vrx", "old");
-    tree.setMode("ro", 0555);
-    const bool denied = RunUnprivileged([&] {
+    return RunUnprivileged([&] {
         try {
             WriteFileAtomically(path, "new");
         } catch (const CFileException& e) {
@@ -105,7 +103,14 @@ TEST(FileAccessTest, ReadOnlyDirectoryIsAccessDenied)
         }
         return false;
     });
-    EXPECT_TRUE(denied);
+}
+
+TEST(FileAccessTest, ReadOnlyDirectoryIsAccessDenied)
+{
+    TempTree tree;
+    const QString path = tree.file("ro/doc.vrx", "old");
+    tree.setMode("ro", 0555);
+    EXPECT_TRUE(isSaveDeniedForNobody(path));
     EXPECT_EQ(contents(path), QByteArray("old"));
     EXPECT_EQ(entries(tree.path("ro")), QStringList{"doc.vrx"});
 }
@@ -118,15 +123,7 @@ TEST(FileAccessTest, ReadOnlyFileIsAccessDenied)
     const QString path = tree.file("doc.vrx", "old");
     tree.setMode("doc.vrx", 0444);
     ::chmod(QFile::encodeName(tree.root()).constData(), 0777);
-    const bool denied = RunUnprivileged([&] {
-        try {
-            WriteFileAtomically(path, "new");
-        } catch (const CFileException& e) {
-            return e.cause() == FileErrorCause::AccessDenied;
-        }
-        return false;
-    });
-    EXPECT_TRUE(denied);
+    EXPECT_TRUE(isSaveDeniedForNobody(path));
     EXPECT_EQ(contents(path), QByteArray("old"));
     EXPECT_EQ(entries(tree.root()), QStringList{"doc.vrx"});
 }
