@@ -33,11 +33,26 @@ QByteArray ContentOf(std::FILE* file)
 
 CliOutcome RunCli(const QList<QByteArray>& args)
 {
+    return RunCli(QByteArray(VAREMO_CLI_PATH), args);
+}
+
+QByteArray CopyCliInto(const QByteArray& directory)
+{
+    const QByteArray copy = directory + "/varemo-cli";
+    QFile::copy(QFile::decodeName(VAREMO_CLI_PATH), QFile::decodeName(copy));
+    QFile::setPermissions(QFile::decodeName(copy), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                       | QFile::ExeOther);
+    return copy;
+}
+
+CliOutcome RunCli(const QByteArray& program, const QList<QByteArray>& args)
+{
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     std::vector<char*> argv;
-    QByteArray program(VAREMO_CLI_PATH);
-    argv.push_back(program.data());
+    QByteArray programCopy = program;
+    argv.push_back(programCopy.data());
     QList<QByteArray> copies = args;
     for (QByteArray& arg : copies)
         argv.push_back(arg.data());

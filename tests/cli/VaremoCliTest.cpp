@@ -102,8 +102,10 @@ TEST_F(VaremoCliTest, UnreadableFileIsAnErrorRowAndUnlistableDirectoryIsSkipped)
     ::chmod(tree.nativePath("closed").constData(), 0);
     const QByteArray root = tree.nativeRoot();
     const QByteArray secret = tree.nativePath("secret.txt");
+    TempTree programDir;
+    const QByteArray program = CopyCliInto(programDir.nativeRoot());
     const bool ok = RunUnprivileged([&]() {
-        const CliOutcome run = RunCli({"-s", "Demo", root});
+        const CliOutcome run = RunCli(program, {"-s", "Demo", root});
         return run.exitCode == 0 && !run.out.contains("secret") && !run.out.contains("inner")
                && run.out.count('\n') == 2 && run.err.startsWith(secret + '\t') && run.err.count('\n') == 2
                && !run.err.contains("closed");
