@@ -5,6 +5,8 @@
 #include "engine/Constants.h"
 #include "engine/SearchRequestRules.h"
 
+#include <algorithm>
+
 namespace {
 
 QChar foldAsciiLetter(QChar c)
@@ -83,9 +85,9 @@ COleDateTime modifiedTime(const WalkEntry& entry)
 }
 
 // ASCII names need no decoded copy of their own.
-QString joinPath(const QString& directory, const WalkEntry& entry)
+QString joinPath(const QString& directory, const WalkEntry& entry, bool asciiName)
 {
-    if (!entry.isAsciiName())
+    if (!asciiName)
         return directory + entry.Name();
     const QLatin1String name(entry.nativeName);
     QString path;
@@ -93,13 +95,21 @@ QString joinPath(const QString& directory, const WalkEntry& entry)
     return path.append(directory).append(name);
 }
 
-// Size and time are left to the caller.
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Size and time are left to the caller. An ASCII path keeps no copy of its
+// bytes: they are those of its text (NativePathOf).
 CSearchErgebnis& addResult(const WalkEntry& entry, const QString& directory, const QByteArray& nativeDirectory,
                            CSearchData& request)
 {
     auto* record = new CSearchErgebnis;
-    record->m_strPath = joinPath(directory, entry);
-    record->m_nativePath = nativeDirectory + entry.nativeName;
+    const bool asciiName = entry.isAsciiName();
+    record->m_strPath = joinPath(directory, entry, asciiName);
+    if (!asciiName || !isAscii(nativeDirectory))
+        record->m_nativePath = nativeDirectory + entry.nativeName;
     record->m_bDirectory = entry.bDirectory;
     record->m_bSymLink = entry.bSymLink;
     record->m_bSpecialFile = entry.bSpecialFile;

@@ -27,5 +27,7 @@ public:
     // A FIFO, socket or device: never opened, since opening some devices acts
     // on the hardware; never paired.
     bool m_bSpecialFile = false;
-    QByteArray m_nativePath;    // exact path bytes, for open, delete and reveal
+    // Exact path bytes, for open, delete and reveal; empty when they are those
+    // of m_strPath encoded (read them through NativePathOf).
+    QByteArray m_nativePath;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/CRunFeedback.h"
 #include "engine/CSearchData.h"
+#include "engine/RecordPath.h"
 
 #include "support/TempTree.h"
 
@@ -161,7 +162,7 @@ TEST_F(OnWalkEntryFilterTest, ResultCarriesTheEntry)
         const QString name = result.m_strPath.section('/', -1);
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(result.m_strPath, tree.path(name));
-        EXPECT_EQ(result.m_nativePath, QFile::encodeName(tree.path(name)));
+        EXPECT_EQ(NativePathOf(result), QFile::encodeName(tree.path(name)));
         EXPECT_TRUE(result.m_strFound.isEmpty());
         EXPECT_TRUE(result.m_strChecksum.isEmpty());
         if (name == "exact.txt") {
