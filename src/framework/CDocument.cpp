@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QVarLengthArray>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -36,7 +37,8 @@ void CDocument::RemoveView(CView* view)
 void CDocument::UpdateAllViews(CView* sender, int code, CObject* hint)
 {
     // Copy: a view may attach or detach views while it handles the broadcast.
-    const std::vector<CView*> views = m_views;
+    // A document has few views, so the copy stays on the stack.
+    const QVarLengthArray<CView*, 8> views(m_views.begin(), m_views.end());
     for (CView* view : views) {
         if (view != sender)
             view->OnUpdate(sender, code, hint);
