@@ -86,8 +86,8 @@ qsizetype FormatRowDate(const COleDateTime& date, char (&text)[ROW_DATE_CAPACITY
 {
     if (date.GetStatus() == COleDateTime::null)
         return 0;
-    const int year = date.GetYear();
-    if (!date.isValid() || year < 0) {
+    COleDateTime::Parts parts{};
+    if (!date.GetParts(parts) || parts.year < 0) {
         constexpr char invalid[] = "Invalid DateTime";
         std::copy(std::begin(invalid), std::end(invalid), text);
         return sizeof invalid - 1;
@@ -95,11 +95,11 @@ qsizetype FormatRowDate(const COleDateTime& date, char (&text)[ROW_DATE_CAPACITY
     // By hand: this runs once per row, and a printf costs more than the rest.
     constexpr char pattern[] = "dd.mm.yyyy hh:mm:ss";
     std::copy(std::begin(pattern), std::end(pattern), text);
-    putDigits(text, 2, date.GetDay());
-    putDigits(text + 3, 2, date.GetMonth());
-    putDigits(text + 6, 4, year);
-    putDigits(text + 11, 2, date.GetHour());
-    putDigits(text + 14, 2, date.GetMinute());
-    putDigits(text + 17, 2, date.GetSecond());
+    putDigits(text, 2, parts.day);
+    putDigits(text + 3, 2, parts.month);
+    putDigits(text + 6, 4, parts.year);
+    putDigits(text + 11, 2, parts.hour);
+    putDigits(text + 14, 2, parts.minute);
+    putDigits(text + 17, 2, parts.second);
     return sizeof pattern - 1;
 }

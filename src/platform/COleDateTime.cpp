@@ -149,6 +149,16 @@ COleDateTime COleDateTime::FromTimeT(time_t utc)
     return result;
 }
 
+bool COleDateTime::GetParts(Parts& parts) const
+{
+    const std::optional<CalendarParts> calendar = isValid() ? partsOf(m_dt) : std::nullopt;
+    if (!calendar)
+        return false;
+    parts = {static_cast<int>(calendar->year), static_cast<int>(calendar->month), static_cast<int>(calendar->day),
+             static_cast<int>(calendar->hour), static_cast<int>(calendar->minute), static_cast<int>(calendar->second)};
+    return true;
+}
+
 int COleDateTime::GetYear() const { return calendarPart(*this, &CalendarParts::year); }
 int COleDateTime::GetMonth() const { return calendarPart(*this, &CalendarParts::month); }
 int COleDateTime::GetDay() const { return calendarPart(*this, &CalendarParts::day); }

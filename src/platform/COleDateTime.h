@@ -34,6 +34,12 @@ public:
     void SetStatus(DateTimeStatus status) { m_status = status; }
     bool isValid() const { return m_status == valid; }
 
+    struct Parts
+    {
+        int year, month, day, hour, minute, second;
+    };
+    // All six calendar parts from one conversion; false when the value is not valid.
+    bool GetParts(Parts& parts) const;
     // Calendar parts; -1 when the value is not valid.
     int GetYear() const;
     int GetMonth() const;

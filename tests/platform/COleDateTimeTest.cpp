@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -22,6 +23,10 @@ void expectParts(const COleDateTime& date, const Parts& expected)
     EXPECT_EQ(date.GetHour(), expected.hour);
     EXPECT_EQ(date.GetMinute(), expected.minute);
     EXPECT_EQ(date.GetSecond(), expected.second);
+    COleDateTime::Parts all{};
+    ASSERT_TRUE(date.GetParts(all));
+    EXPECT_EQ(std::tie(all.year, all.month, all.day, all.hour, all.minute, all.second),
+              std::tie(expected.year, expected.month, expected.day, expected.hour, expected.minute, expected.second));
 }
 
 COleDateTime makeDate(const Parts& p)
@@ -305,6 +310,10 @@ TEST(COleDateTimeTest, FileTimesOutsideTheSupportedYearsAreInvalid)
     EXPECT_EQ(COleDateTime::FromTimeT(year10000 - 1).GetYear(), 9999);
     EXPECT_EQ(COleDateTime::FromTimeT(INT64_MAX).GetStatus(), COleDateTime::invalid);
     EXPECT_EQ(COleDateTime::FromTimeT(-62135596800).GetStatus(), COleDateTime::invalid);  // year 1
+    COleDateTime::Parts parts{};
+    EXPECT_FALSE(COleDateTime::FromTimeT(year10000).GetParts(parts));
+    EXPECT_FALSE(COleDateTime(0.0, COleDateTime::null).GetParts(parts));
+    EXPECT_FALSE(COleDateTime(1e9).GetParts(parts));  // valid status, value off the scale
 }
 
 TEST(COleDateTimeTest, CurrentTimeIsWholeSecondsOfLocalTime)
