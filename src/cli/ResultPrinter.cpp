@@ -108,11 +108,10 @@ void ResultPrinter::OnUpdate(CView*, int code, CObject* hint)
 
 void ResultPrinter::AddRow(const CHint& hint)
 {
-    ResultRow row = ResultRow::fromHint(hint, m_rows.empty() ? QString() : m_rows.back().m_strFolder);
+    const ResultRow* previous = m_rows.empty() ? nullptr : &m_rows.back();
+    ResultRow row = ResultRow::fromHint(hint, previous);
     // Few extensions repeat over many rows: they share one text each.
-    if (!m_rows.empty() && row.m_strExtension == m_rows.back().m_strExtension)
-        row.m_strExtension = m_rows.back().m_strExtension;
-    else
+    if (!previous || !row.m_strExtension.isSharedWith(previous->m_strExtension))
         row.m_strExtension = *m_extensions.insert(row.m_strExtension);
     m_rows.push_back(std::move(row));
 }

@@ -24,18 +24,23 @@ bool isAscii(const QByteArray& bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The previous row's text when it equals part: neighbouring rows share it.
+QString sharedOrCopy(QStringView part, const QString* previous)
+{
+    return previous && *previous == part ? *previous : part.toString();
+}
+
 }  // namespace
 
-ResultRow ResultRow::fromHint(const CHint& hint, const QString& previousFolder)
+ResultRow ResultRow::fromHint(const CHint& hint, const ResultRow* previous)
 {
-    CUtil parts;
-    parts.SplitPath(hint.m_strPath);
+    const QString& path = hint.m_strPath;
+    const auto [nameStart, extStart] = CUtil::CutsOf(path);
 
     ResultRow row;
-    const QString folder = parts.m_strDrive.isEmpty() ? parts.m_strDir : parts.m_strDrive + parts.m_strDir;
-    row.m_strFolder = folder == previousFolder ? previousFolder : folder;
-    row.m_strFileName = parts.m_strFName;
-    row.m_strExtension = parts.m_strExt;
+    row.m_strFolder = sharedOrCopy(QStringView(path).left(nameStart), previous ? &previous->m_strFolder : nullptr);
+    row.m_strFileName = path.mid(nameStart, extStart - nameStart);
+    row.m_strExtension = sharedOrCopy(QStringView(path).mid(extStart), previous ? &previous->m_strExtension : nullptr);
     row.m_dtModified = hint.m_dtModified;
     row.m_nSize = static_cast<std::int64_t>(hint.m_nSize);
     row.m_strFound = hint.m_strText;

@@ -15,9 +15,9 @@ class CHint;
 class ResultRow
 {
 public:
-    // previousFolder: the folder of the row added before; an equal folder
-    // shares its text, which keeps large result lists small.
-    static ResultRow fromHint(const CHint& hint, const QString& previousFolder = QString());
+    // previous: the row added before; an equal folder or extension shares its
+    // text, which keeps large result lists small.
+    static ResultRow fromHint(const CHint& hint, const ResultRow* previous = nullptr);
 
     QString FullPath() const { return m_strFolder + m_strFileName + m_strExtension; }
     // The exact path bytes, for open, delete and reveal.

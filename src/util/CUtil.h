@@ -14,6 +14,15 @@ public:
     // included). Linux paths have no drive, so m_strDrive stays empty.
     void SplitPath(const QString& path);
 
+    // Where SplitPath cuts: the name starts at nameStart, the extension at
+    // extensionStart (the path's size when there is none).
+    struct PathCuts
+    {
+        qsizetype nameStart;
+        qsizetype extensionStart;
+    };
+    static PathCuts CutsOf(QStringView path);
+
     QString m_strDrive;
     QString m_strDir;
     QString m_strFName;

@@ -81,13 +81,15 @@ TEST(ResultRowTest, KeepsNativeBytesOnlyWhenTheDisplayPathCannotGiveThemBack)
     EXPECT_EQ(ResultRow::fromHint(latin1).NativePath(), latin1.m_nativePath);
 }
 
-TEST(ResultRowTest, EqualFolderSharesTheTextOfTheRowBefore)
+TEST(ResultRowTest, EqualFolderAndExtensionShareTheTextOfTheRowBefore)
 {
     const ResultRow first = ResultRow::fromHint(resultHint("/data/a.txt"));
-    const ResultRow second = ResultRow::fromHint(resultHint("/data/b.txt"), first.m_strFolder);
-    const ResultRow other = ResultRow::fromHint(resultHint("/else/c.txt"), first.m_strFolder);
+    const ResultRow second = ResultRow::fromHint(resultHint("/data/b.txt"), &first);
+    const ResultRow other = ResultRow::fromHint(resultHint("/else/c.TXT"), &first);
     EXPECT_EQ(second.m_strFolder.constData(), first.m_strFolder.constData());
+    EXPECT_EQ(second.m_strExtension.constData(), first.m_strExtension.constData());
     EXPECT_EQ(other.m_strFolder, QString("/else/"));
+    EXPECT_EQ(other.m_strExtension, QString(".TXT"));
 }
 
 }  // namespace
