@@ -14,32 +14,30 @@ namespace {
 
 constexpr qsizetype FLUSH_SIZE = 1 << 20;
 
-bool isAscii(QStringView text)
+// The exact way for any text: UTF-8 with the cell escapes.
+void appendEscapedText(QByteArray& out, QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray bytes = text.toUtf8();
+    AppendEscaped(out, bytes.constData(), bytes.size());
 }
 
-// A cell's text as UTF-8 with the cell escapes. ASCII text, by far the most
-// common, is narrowed straight into out.
+// A cell's text. Printable ASCII without a backslash, by far the most common,
+// is narrowed straight into out in one branch-free pass; anything else takes
+// the exact way.
 void appendText(QByteArray& out, QStringView text)
 {
-    if (!isAscii(text)) {
-        const QByteArray bytes = text.toUtf8();
-        AppendEscaped(out, bytes.constData(), bytes.size());
-        return;
-    }
     const qsizetype start = out.size();
     out.resize(start + text.size());
     char* to = out.data() + start;
-    bool plain = true;
+    char16_t unusual = 0;
     for (const QChar c : text) {
-        *to++ = static_cast<char>(c.unicode());
-        plain = plain && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\\';
+        const char16_t u = c.unicode();
+        *to++ = static_cast<char>(u);
+        unusual |= static_cast<char16_t>((u < 0x20) | (u >= 0x80) | (u == u'\\'));
     }
-    if (!plain) {
-        const QByteArray narrow = out.mid(start);
+    if (unusual) {
         out.truncate(start);
-        AppendEscaped(out, narrow.constData(), narrow.size());
+        appendEscapedText(out, text);
     }
 }
 
@@ -74,6 +72,46 @@ void appendDate(QByteArray& out, const COleDateTime& date)
 {
     char text[ROW_DATE_CAPACITY];
     out.append(text, FormatRowDate(date, text));
+}
+
+// The sorted rows of one folder follow each other and share its text: the
+// cell is made once per folder.
+struct FolderCell
+{
+    QString text;
+    QByteArray bytes;
+};
+
+void appendFolder(QByteArray& out, const QString& folder, FolderCell& cell)
+{
+    if (!folder.isSharedWith(cell.text)) {
+        cell.text = folder;
+        cell.bytes.resize(0);
+        appendText(cell.bytes, folder);
+    }
+    out += cell.bytes;
+}
+
+void appendRow(QByteArray& out, const ResultRow& row, FolderCell& folder)
+{
+    if (row.m_nativePath.isEmpty()) {
+        appendFolder(out, row.m_strFolder, folder);
+        out += '\t';
+        appendText(out, row.m_strFileName);
+        out += '\t';
+        appendText(out, row.m_strExtension);
+    } else {
+        appendNativeParts(out, row.m_nativePath);
+    }
+    out += row.m_bDirectory ? "\tJa\t" : "\t\t";
+    appendText(out, row.m_strFound);
+    out += '\t';
+    appendDate(out, row.m_dtModified);
+    out += '\t';
+    appendGroupedSize(out, row.m_nSize);
+    out += '\t';
+    appendText(out, row.m_strChecksum);
+    out += '\n';
 }
 
 }  // namespace
@@ -126,32 +164,17 @@ void ResultPrinter::WriteError(const CHint& hint)
 
 void ResultPrinter::AppendRow(QByteArray& out, const ResultRow& row)
 {
-    if (row.m_nativePath.isEmpty()) {
-        appendText(out, row.m_strFolder);
-        out += '\t';
-        appendText(out, row.m_strFileName);
-        out += '\t';
-        appendText(out, row.m_strExtension);
-    } else {
-        appendNativeParts(out, row.m_nativePath);
-    }
-    out += row.m_bDirectory ? "\tJa\t" : "\t\t";
-    appendText(out, row.m_strFound);
-    out += '\t';
-    appendDate(out, row.m_dtModified);
-    out += '\t';
-    appendGroupedSize(out, row.m_nSize);
-    out += '\t';
-    appendText(out, row.m_strChecksum);
-    out += '\n';
+    FolderCell folder;
+    appendRow(out, row, folder);
 }
 
 bool ResultPrinter::WriteRows(std::FILE* out) const
 {
     QByteArray buffer;
     buffer.reserve(FLUSH_SIZE + 4096);
+    FolderCell folder;
     for (const ResultRow& row : m_rows) {
-        AppendRow(buffer, row);
+        appendRow(buffer, row, folder);
         if (buffer.size() >= FLUSH_SIZE) {
             std::fwrite(buffer.constData(), 1, static_cast<std::size_t>(buffer.size()), out);
             buffer.resize(0);

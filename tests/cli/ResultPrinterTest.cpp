@@ -1,5 +1,8 @@
 #include "cli/CellEscaping.h"
+#include "cli/ConsoleFeedback.h"
 #include "cli/ResultPrinter.h"
+#include "model/CHint.h"
+#include "model/HintCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,38 @@ TEST(ResultPrinterTest, LineHoldsTheCellTextsOfTheRow)
         ResultPrinter::AppendRow(line, row);
         EXPECT_EQ(line, "kept" + lineOfCellTexts(row));
     }
+}
+
+// Rows of one folder share its text and its cell; a folder with an escape,
+// and one that comes back after another, still get their own cell.
+TEST(ResultPrinterTest, RowsOfOneFolderShareTheCellButKeepTheirText)
+{
+    std::FILE* errors = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    ASSERT_TRUE(errors && out);
+    ConsoleFeedback feedback(errors, false);
+    ResultPrinter printer(feedback, errors);
+    QByteArray expected;
+    const ResultRow* previous = nullptr;
+    std::vector<ResultRow> rows;
+    rows.reserve(5);
+    for (const char* path : {"/a/x.txt", "/a/y.TXT", "/a\tb/z.txt", "/a\tb/v", "/a/w.txt"}) {
+        CHint hint;
+        hint.m_bValid = true;
+        hint.m_strPath = QString::fromUtf8(path);
+        hint.m_dtModified = COleDateTime(2024, 1, 2, 3, 4, 5);
+        printer.OnUpdate(nullptr, HINT_ADD_RESULT, &hint);
+        rows.push_back(ResultRow::fromHint(hint, previous));
+        previous = &rows.back();
+        expected += lineOfCellTexts(rows.back());
+    }
+    ASSERT_TRUE(printer.WriteRows(out));
+    std::rewind(out);
+    QByteArray written(expected.size() + 16, '\0');
+    written.resize(static_cast<qsizetype>(std::fread(written.data(), 1, static_cast<std::size_t>(written.size()), out)));
+    EXPECT_EQ(written, expected);
+    std::fclose(out);
+    std::fclose(errors);
 }
 
 }  // namespace
