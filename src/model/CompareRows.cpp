@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -30,7 +31,12 @@ int compareUnits(const QString& a, const QString& b, Fold fold)
     const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
     const char16_t* pb = reinterpret_cast<const char16_t*>(b.constData());
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
+    // Equal units fold alike: skip the common start (long in sibling paths)
+    // four units at a time before folding.
+    qsizetype i = 0;
+    while (i + 4 <= n && std::memcmp(pa + i, pb + i, 4 * sizeof(char16_t)) == 0)
+        i += 4;
+    for (; i < n; ++i) {
         const int ca = fold(pa[i]);
         const int cb = fold(pb[i]);
         if (ca != cb)
