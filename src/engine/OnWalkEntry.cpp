@@ -9,17 +9,12 @@
 
 namespace {
 
-QChar foldAsciiLetter(QChar c)
-{
-    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 0x20) : c;
-}
-
 bool equalFoldingAsciiLetters(const QString& a, const QString& b)
 {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (foldAsciiLetter(a[i]) != foldAsciiLetter(b[i]))
+        if (FoldAsciiUpper(a[i]) != FoldAsciiUpper(b[i]))
             return false;
     }
     return true;

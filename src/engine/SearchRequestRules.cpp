@@ -4,14 +4,13 @@
 
 #include <limits>
 
-namespace {
-
-// Only a to z fold, as towupper does in the classic locale; umlauts stay.
-char16_t foldCase(QChar c)
+char16_t FoldAsciiUpper(QChar c)
 {
     const char16_t unit = c.unicode();
     return unit >= u'a' && unit <= u'z' ? char16_t(unit - (u'a' - u'A')) : unit;
 }
+
+namespace {
 
 struct Attempt
 {
@@ -30,7 +29,7 @@ Attempt matchAttempt(const Text& name, qsizetype start, const QString& pattern)
     qsizetype resume = -1;
     bool star = false;
     for (const QChar patternChar : pattern) {
-        const char16_t c = foldCase(patternChar);
+        const char16_t c = FoldAsciiUpper(patternChar);
         if (c == u'*') {
             star = true;
         } else if (c == u'?') {
@@ -42,13 +41,13 @@ Attempt matchAttempt(const Text& name, qsizetype start, const QString& pattern)
             do {
                 if (n == nameEnd)
                     return NO_MATCH;
-            } while (foldCase(name[n++]) != c);
+            } while (FoldAsciiUpper(name[n++]) != c);
             if (resume < 0)
                 resume = n;
         } else {
             if (n == nameEnd)
                 return NO_MATCH;
-            if (foldCase(name[n]) == c)
+            if (FoldAsciiUpper(name[n]) == c)
                 ++n;
             else
                 return {false, resume};

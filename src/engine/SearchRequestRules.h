@@ -15,6 +15,9 @@ QStringList SplitList(const QString& text);
 
 // One name against one pattern of '*' and '?'; only a-z fold to A-Z.
 bool MatchWildcard(const QString& name, const QString& pattern);
+
+// Only a-z become A-Z, as towupper does in the classic locale; umlauts stay.
+char16_t FoldAsciiUpper(QChar c);
 // The same for a name given as Latin-1 bytes (the walk's ASCII names).
 bool MatchWildcard(QLatin1String name, const QString& pattern);
 
