@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/WalkProgress.h"
 #include "model/CSearchErgebnisArray.h"
 #include "platform/COleDateTime.h"
 
@@ -10,7 +9,7 @@
 
 class CRunFeedback;
 
-// What the walk's per-entry filter needs, and the set that collects results.
+// What the walk's filters need, and the set that collects results.
 class CSearchData
 {
 public:
@@ -33,5 +32,4 @@ public:
     bool m_bStatOnOpen = false;
     CRunFeedback* m_pMainFrame = nullptr;  // not owned
     CSearchErgebnisArray m_arrResults;
-    WalkProgress m_walkProgress;  // OnWalkEntry's state; Reset() when a run starts
 };

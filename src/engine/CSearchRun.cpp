@@ -3,9 +3,9 @@
 #include "engine/CDuplicatePass.h"
 #include "engine/CRunFeedback.h"
 #include "engine/CSearchData.h"
-#include "engine/OnWalkEntry.h"
 #include "engine/ProgressThrottle.h"
 #include "engine/RecordPath.h"
+#include "engine/ResultCollector.h"
 #include "engine/SearchRequestRules.h"
 #include "engine/WalkDirectory.h"
 #include "framework/CDocument.h"
@@ -126,14 +126,11 @@ void CSearchRun::Walk(const CFormValues& values, const Bounds& bounds, const QSt
     request.m_bStatOnOpen = !values.m_bUseDate && !values.m_bUseSize && !values.m_bDuplicates
                             && !strings.isEmpty();
 
-    request.m_walkProgress.m_tickSource = m_ticks;
-    request.m_walkProgress.Reset();
+    ResultCollector collector(request, m_document, m_sender, m_ticks);
     WalkContext context;
     context.bRecursive = values.m_bSubdirectories;
     context.bIncludeDirectories = values.m_bDirectoryNames;
-    context.pfnCallback = OnWalkEntry;
-    context.pUserData = &request;
-    WalkDirectory(bounds.nativeDirectory, context);
+    WalkDirectory(bounds.nativeDirectory, context, collector);
 }
 
 void CSearchRun::MatchContent(const CFormValues& values, const QStringList& strings, CSearchData& request)

@@ -7,6 +7,11 @@ ProgressThrottle::ProgressThrottle(TickSource ticks, std::uint32_t interval)
 {
 }
 
+ProgressThrottle::ProgressThrottle(TickSource ticks, std::uint32_t interval, std::uint32_t lastTick)
+    : m_ticks(std::move(ticks)), m_interval(interval), m_last(lastTick)
+{
+}
+
 bool ProgressThrottle::isDue()
 {
     const std::uint32_t now = m_ticks();

@@ -12,6 +12,8 @@ class ProgressThrottle
 {
 public:
     explicit ProgressThrottle(TickSource ticks, std::uint32_t interval = PROGRESS_INTERVAL);
+    // Starts as if the last update had been at lastTick.
+    ProgressThrottle(TickSource ticks, std::uint32_t interval, std::uint32_t lastTick);
 
     // True (and the new tick count remembered) when the interval has passed.
     bool isDue();

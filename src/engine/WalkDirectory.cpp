@@ -1,180 +1,278 @@
 #include "engine/WalkDirectory.h"
 
-#include <QFile>
-
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
-
-const QString& WalkEntry::Name() const
-{
-    if (!m_nameDone) {
-        m_nameDone = true;
-        m_name = QFile::decodeName(nativeName);
-    }
-    return m_name;
-}
-
-bool WalkEntry::isAsciiName() const
-{
-    for (const char* c = nativeName; *c; ++c) {
-        if (static_cast<unsigned char>(*c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-bool WalkEntry::Stat() const
-{
-    if (!m_statDone) {
-        m_statDone = true;
-        struct stat info {};
-        m_statOk = ::fstatat(dirFd, nativeName, &info, AT_SYMLINK_NOFOLLOW) == 0;
-        if (m_statOk) {
-            m_mode = info.st_mode;
-            m_size = static_cast<std::uint64_t>(info.st_size);
-            m_mtime = info.st_mtim;
-        }
-    }
-    return m_statOk;
-}
-
-std::uint64_t WalkEntry::Size() const
-{
-    // A directory lists with size 0, as the find record of other systems gives
-    // it, so that directory results filter and pair alike everywhere.
-    if (bDirectory)
-        return 0;
-    Stat();
-    return m_size;
-}
-
-timespec WalkEntry::ModifiedTime() const
-{
-    Stat();
-    return m_mtime;
-}
-
-mode_t WalkEntry::Mode() const
-{
-    Stat();
-    return m_mode;
-}
+#include <vector>
 
 namespace {
 
 // Room for the records of one getdents64 call: large enough that most
 // directories list in one or two calls.
-constexpr std::size_t LISTING_BUFFER = 32 * 1024;
+constexpr std::size_t LISTING_CHUNK = 32 * 1024;
+// Directories kept open at once. Deeper ones push the shallowest out; the
+// walk reopens it through ".." when it comes back. Enough for every tree
+// of ordinary depth never to reopen anything.
+constexpr std::size_t OPEN_DIRECTORY_LIMIT = 32;
+// O_NONBLOCK: a start directory that is in fact a FIFO must not block.
+constexpr int DIRECTORY_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
 
 bool isDotOrDotDot(const char* name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// The type from the listing; only file systems that leave d_type unknown cost
-// a stat here.
-void classify(WalkEntry& entry, unsigned char type)
+// One directory on the walk's stack: its entries not yet handled, each as
+// the type byte of the listing followed by the name and its '\0'.
+struct Frame
 {
-    if (type == DT_UNKNOWN) {
-        const bool present = entry.Stat();
-        entry.bDirectory = S_ISDIR(entry.Mode());
-        entry.bSymLink = S_ISLNK(entry.Mode());
-        entry.bRegularFile = S_ISREG(entry.Mode());
-        entry.bSpecialFile = present && !entry.bDirectory && !entry.bSymLink && !entry.bRegularFile;
-        return;
-    }
-    entry.bDirectory = type == DT_DIR;
-    entry.bSymLink = type == DT_LNK;
-    entry.bRegularFile = type == DT_REG;
-    entry.bSpecialFile = type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
+    int fd = -1;  // -1 while pushed out (or after it could not be reopened)
+    std::vector<char> entries;
+    std::size_t next = 0;
+    qsizetype pathLength = 0;  // of the shared path, its '/' included
+    dev_t device = 0;          // noted when the directory is pushed out
+    ino_t inode = 0;
+};
+
+bool isSameDirectory(int fd, const Frame& frame)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_dev == frame.device && info.st_ino == frame.inode;
 }
 
-void report(const WalkEntry& entry, const QString& directory, const QByteArray& nativeDirectory, WalkContext& context)
+// Appends the entries of one getdents64 call, without "." and "..".
+void appendEntries(const char* records, std::size_t bytes, std::vector<char>& entries)
 {
-    if (!context.pfnCallback)
-        return;
-    context.pFindData = &entry;
-    context.pfnCallback(directory, nativeDirectory, &context);
-    context.pFindData = nullptr;
-}
-
-void walkOpenDirectory(int fd, const QByteArray& nativeDirectory, WalkContext& context);
-
-void walkSubdirectory(int parentFd, const char* name, const QByteArray& nativeDirectory, WalkContext& context)
-{
-    // O_NOFOLLOW: a directory swapped for a link since the listing is not entered.
-    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0)
-        walkOpenDirectory(fd, nativeDirectory + name + '/', context);
-}
-
-void walkEntry(const dirent64& item, int fd, const QString& directory, const QByteArray& nativeDirectory,
-               WalkContext& context)
-{
-    WalkEntry entry;
-    entry.dirFd = fd;
-    entry.nativeName = item.d_name;
-    classify(entry, item.d_type);
-    if (!entry.bDirectory || context.bIncludeDirectories)
-        report(entry, directory, nativeDirectory, context);
-    if (entry.bDirectory && context.bRecursive && !context.bCancel)
-        walkSubdirectory(fd, item.d_name, nativeDirectory, context);
-}
-
-// Reports the records of one getdents64 call; false when the walk is cancelled.
-bool walkRecords(const char* records, std::size_t bytes, int fd, const QString& directory,
-                 const QByteArray& nativeDirectory, WalkContext& context)
-{
-    for (std::size_t offset = 0; offset < bytes && !context.bCancel;) {
+    for (std::size_t offset = 0; offset < bytes;) {
         // The kernel aligns every record for the structure.
         const auto& item = *reinterpret_cast<const dirent64*>(records + offset);
         offset += item.d_reclen;
-        if (!isDotOrDotDot(item.d_name))
-            walkEntry(item, fd, directory, nativeDirectory, context);
+        if (isDotOrDotDot(item.d_name))
+            continue;
+        entries.push_back(static_cast<char>(item.d_type));
+        entries.insert(entries.end(), item.d_name, item.d_name + std::strlen(item.d_name) + 1);
     }
-    return !context.bCancel;
 }
 
-// Closes a listing however the walk leaves it: an allocation in the walk or
-// in the callback may throw.
-class ListingFd
+class TreeWalk
 {
 public:
-    explicit ListingFd(int fd) : m_fd(fd) {}
-    ~ListingFd() { ::close(m_fd); }
-    ListingFd(const ListingFd&) = delete;
-    ListingFd& operator=(const ListingFd&) = delete;
+    TreeWalk(const WalkContext& context, WalkVisitor& visitor)
+        : m_context(context), m_visitor(visitor), m_chunk(std::make_unique_for_overwrite<char[]>(LISTING_CHUNK))
+    {
+    }
+    TreeWalk(const TreeWalk&) = delete;
+    TreeWalk& operator=(const TreeWalk&) = delete;
+    // The visitor may throw (an allocation); no listing stays open then.
+    ~TreeWalk()
+    {
+        for (const Frame& frame : m_frames) {
+            if (frame.fd >= 0)
+                ::close(frame.fd);
+        }
+    }
+
+    WalkSummary Run(const QByteArray& start);
 
 private:
-    int m_fd;
+    void Step();
+    void Descend(const char* name);
+    // Pushes a frame for the directory at the end of the path and lists it.
+    void Enter(int parentFd, const char* name);
+    void List(Frame& frame);
+    void PushOutShallowest();
+    void Leave();
+    void Reopen(std::size_t index, int childFd);
+    int OpenByPath(std::size_t index) const;
+    void Fail(int error, qsizetype pathLength, bool startDirectory = false);
+    void ShowDirectory(qsizetype pathLength) { m_directory.MoveTo(QByteArrayView(m_path.constData(), pathLength)); }
+
+    const WalkContext& m_context;
+    WalkVisitor& m_visitor;
+    WalkSummary m_summary;
+    QByteArray m_path;  // the directory of the top frame, ending in '/'
+    WalkDirectoryPath m_directory;
+    std::vector<Frame> m_frames;
+    std::size_t m_firstOpen = 0;  // frames from here to the top are open
+    std::unique_ptr<char[]> m_chunk;
 };
 
-// Takes ownership of fd. getdents64 on the descriptor itself spares the
-// fstat and fcntl calls that fdopendir makes per directory. A failing call
-// ends the directory like its end.
-void walkOpenDirectory(int fd, const QByteArray& nativeDirectory, WalkContext& context)
+WalkSummary TreeWalk::Run(const QByteArray& start)
 {
-    const ListingFd listing(fd);
-    const QString directory = QFile::decodeName(nativeDirectory);
-    const auto records = std::make_unique_for_overwrite<char[]>(LISTING_BUFFER);
-    for (;;) {
-        const ssize_t bytes = ::getdents64(fd, records.get(), LISTING_BUFFER);
-        if (bytes <= 0
-            || !walkRecords(records.get(), static_cast<std::size_t>(bytes), fd, directory, nativeDirectory, context))
-            break;
+    m_path = start.endsWith('/') ? start : start + '/';
+    Enter(AT_FDCWD, m_path.constData());
+    while (!m_frames.empty() && !m_summary.stopped)
+        Step();
+    return m_summary;
+}
+
+void TreeWalk::Step()
+{
+    Frame& top = m_frames.back();
+    if (top.next >= top.entries.size()) {
+        Leave();
+        return;
     }
+    const std::size_t at = top.next;
+    WalkEntry entry;
+    entry.dirFd = top.fd;
+    entry.nativeName = top.entries.data() + at + 1;
+    top.next = at + 2 + std::strlen(entry.nativeName);
+    entry.Classify(static_cast<unsigned char>(top.entries[at]));
+    WalkAction action = WalkAction::Continue;
+    if (!entry.bDirectory || m_context.bIncludeDirectories)
+        action = m_visitor.OnWalkEntry(m_directory, entry);
+    if (action == WalkAction::Stop)
+        m_summary.stopped = true;
+    else if (action == WalkAction::Continue && entry.bDirectory && m_context.bRecursive)
+        Descend(entry.nativeName);
+}
+
+void TreeWalk::Descend(const char* name)
+{
+    m_path.append(name).append('/');
+    Enter(m_frames.back().fd, name);
+}
+
+void TreeWalk::Enter(int parentFd, const char* name)
+{
+    // The frame is there before the descriptor, so that it is closed however
+    // the walk is left.
+    Frame& frame = m_frames.emplace_back();
+    frame.pathLength = m_path.size();
+    // O_NOFOLLOW: a directory swapped for a link since the listing is not
+    // entered. The start directory may be a link.
+    frame.fd = ::openat(parentFd, name, DIRECTORY_FLAGS | (parentFd == AT_FDCWD ? 0 : O_NOFOLLOW));
+    if (frame.fd < 0) {
+        const int error = errno;
+        const bool start = m_frames.size() == 1;
+        m_frames.pop_back();
+        Fail(error, m_path.size(), start);
+        m_path.truncate(m_frames.empty() ? 0 : m_frames.back().pathLength);
+        if (!m_frames.empty())
+            ShowDirectory(m_frames.back().pathLength);
+        return;
+    }
+    ShowDirectory(frame.pathLength);
+    List(frame);
+    if (m_frames.size() - m_firstOpen > OPEN_DIRECTORY_LIMIT)
+        PushOutShallowest();
+}
+
+// Lists the whole directory, so that its descriptor can be closed while the
+// walk is deeper down. What was listed before a failure is still reported.
+void TreeWalk::List(Frame& frame)
+{
+    int error = 0;
+    try {
+        for (;;) {
+            const ssize_t bytes = ::getdents64(frame.fd, m_chunk.get(), LISTING_CHUNK);
+            if (bytes < 0 && errno == EINTR)
+                continue;
+            if (bytes <= 0) {
+                error = bytes < 0 ? errno : 0;
+                break;
+            }
+            appendEntries(m_chunk.get(), static_cast<std::size_t>(bytes), frame.entries);
+        }
+    } catch (const std::bad_alloc&) {
+        // A directory too large to hold is reported, not the end of the run.
+        frame.entries = {};
+        error = ENOMEM;
+    }
+    if (error != 0)
+        Fail(error, frame.pathLength);
+}
+
+void TreeWalk::PushOutShallowest()
+{
+    Frame& frame = m_frames[m_firstOpen++];
+    struct stat info {};
+    if (::fstat(frame.fd, &info) == 0) {
+        frame.device = info.st_dev;
+        frame.inode = info.st_ino;
+    }
+    ::close(frame.fd);
+    frame.fd = -1;
+}
+
+// The directory left stays on the stack until its parent is open again, so
+// that its descriptor is closed also when the visitor throws meanwhile.
+void TreeWalk::Leave()
+{
+    const std::size_t top = m_frames.size() - 1;
+    // Reopened even with nothing left in it: its ".." serves the next level up.
+    if (top > 0 && m_frames[top - 1].fd < 0)
+        Reopen(top - 1, m_frames[top].fd);
+    if (m_frames[top].fd >= 0)
+        ::close(m_frames[top].fd);
+    m_frames.pop_back();
+    if (m_frames.empty())
+        return;
+    m_firstOpen = std::min(m_firstOpen, m_frames.size() - 1);
+    m_path.truncate(m_frames.back().pathLength);
+    ShowDirectory(m_frames.back().pathLength);
+}
+
+// ".." of the directory just left is the parent unless something was moved
+// meanwhile; the device and inode tell. Else the parent is looked up again
+// from the start directory, name by name.
+void TreeWalk::Reopen(std::size_t index, int childFd)
+{
+    Frame& frame = m_frames[index];
+    int fd = childFd >= 0 ? ::openat(childFd, "..", DIRECTORY_FLAGS) : -1;
+    if (fd >= 0 && !isSameDirectory(fd, frame)) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0)
+        fd = OpenByPath(index);
+    if (fd < 0) {
+        // Gone or moved away: its remaining entries cannot be reached.
+        frame.next = frame.entries.size();
+        Fail(ENOENT, frame.pathLength);
+        return;
+    }
+    frame.fd = fd;
+}
+
+int TreeWalk::OpenByPath(std::size_t index) const
+{
+    int fd = ::open(QByteArray(m_path.constData(), m_frames.front().pathLength).constData(), DIRECTORY_FLAGS);
+    for (std::size_t i = 1; i <= index && fd >= 0; ++i) {
+        const qsizetype begin = m_frames[i - 1].pathLength;
+        const QByteArray name(m_path.constData() + begin, m_frames[i].pathLength - begin - 1);
+        const int next = ::openat(fd, name.constData(), DIRECTORY_FLAGS | O_NOFOLLOW);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd >= 0 && !isSameDirectory(fd, m_frames[index])) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+void TreeWalk::Fail(int error, qsizetype pathLength, bool startDirectory)
+{
+    ++m_summary.unlistedDirectories;
+    WalkError failure;
+    failure.nativePath = QByteArray(m_path.constData(), pathLength > 1 ? pathLength - 1 : pathLength);
+    failure.osError = error;
+    failure.startDirectory = startDirectory;
+    if (m_visitor.OnWalkError(failure) == WalkAction::Stop)
+        m_summary.stopped = true;
 }
 
 }  // namespace
 
-bool WalkDirectory(const QByteArray& nativeDirectory, WalkContext& context)
+WalkSummary WalkDirectory(const QByteArray& nativeDirectory, const WalkContext& context, WalkVisitor& visitor)
 {
-    const QByteArray start = nativeDirectory.endsWith('/') ? nativeDirectory : nativeDirectory + '/';
-    const int fd = ::open(start.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-        walkOpenDirectory(fd, start, context);
-    return true;
+    return TreeWalk(context, visitor).Run(nativeDirectory);
 }

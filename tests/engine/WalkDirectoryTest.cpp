@@ -1,5 +1,7 @@
 #include "engine/WalkDirectory.h"
 
+#include "support/DeepChain.h"
+#include "support/Limited.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
 
@@ -7,56 +9,68 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 
-#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <new>
 
 namespace {
 
-// What the callback saw, in walk order.
-struct Seen {
-    QStringList entries;  // relative path, "/" after directories, "@" after links
+// What the walk reported, in walk order.
+class RecordingVisitor : public WalkVisitor
+{
+public:
+    explicit RecordingVisitor(const QString& root = QString()) : m_root(root) {}
+
+    WalkAction OnWalkEntry(const WalkDirectoryPath& directory, const WalkEntry& entry) override
+    {
+        // Relative path, "/" after directories, "@" after links.
+        QString relative = directory.Text().mid(m_root.size() + 1) + entry.Name();
+        if (entry.bDirectory)
+            relative += '/';
+        if (entry.bSymLink)
+            relative += '@';
+        entries << relative;
+        nativePaths << directory.Native().toByteArray() + entry.nativeName;
+        directories << directory.Text();
+        if (entries.size() == stopAfter)
+            return WalkAction::Stop;
+        if (onEntry)
+            onEntry(entry);
+        return skip.contains(relative) ? WalkAction::Skip : WalkAction::Continue;
+    }
+
+    WalkAction OnWalkError(const WalkError& error) override
+    {
+        errors.append(error);
+        return WalkAction::Continue;
+    }
+
+    QStringList entries;
     QList<QByteArray> nativePaths;
     QStringList directories;
-    int cancelAfter = -1;
-    QString root;
+    QList<WalkError> errors;
+    int stopAfter = -1;
+    QStringList skip;
+    std::function<void(const WalkEntry&)> onEntry;
+
+private:
+    QString m_root;
 };
-
-void record(const QString& directory, const QByteArray& nativeDirectory, WalkContext* context)
-{
-    auto& seen = *static_cast<Seen*>(context->pUserData);
-    const WalkEntry& entry = *context->pFindData;
-    QString relative = directory.mid(seen.root.size() + 1) + entry.Name();
-    if (entry.bDirectory)
-        relative += '/';
-    if (entry.bSymLink)
-        relative += '@';
-    seen.entries << relative;
-    seen.nativePaths << nativeDirectory + entry.nativeName;
-    seen.directories << directory;
-    if (seen.entries.size() == seen.cancelAfter)
-        context->bCancel = true;
-}
-
-Seen walk(const TempTree& tree, bool recursive, bool directories, int cancelAfter = -1)
-{
-    Seen seen;
-    seen.root = tree.root();
-    seen.cancelAfter = cancelAfter;
-    WalkContext context;
-    context.bRecursive = recursive;
-    context.bIncludeDirectories = directories;
-    context.pfnCallback = &record;
-    context.pUserData = &seen;
-    EXPECT_TRUE(WalkDirectory(tree.nativeRoot(), context));
-    return seen;
-}
 
 QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
+}
+
+int openDescriptors()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
 class WalkDirectoryTest : public ::testing::Test
@@ -74,7 +88,20 @@ protected:
         tree.fifo("pipe");
     }
 
+    RecordingVisitor walk(bool recursive, bool directories, RecordingVisitor visitor)
+    {
+        WalkContext context;
+        context.bRecursive = recursive;
+        context.bIncludeDirectories = directories;
+        summary = WalkDirectory(tree.nativeRoot(), context, visitor);
+        return visitor;
+    }
+
+    RecordingVisitor walk(bool recursive, bool directories) { return walk(recursive, directories, visitor()); }
+    RecordingVisitor visitor() const { return RecordingVisitor(tree.root()); }
+
     TempTree tree;
+    WalkSummary summary;
 };
 
 TEST_F(WalkDirectoryTest, RecursionAndDirectoryOptions)
@@ -99,13 +126,15 @@ TEST_F(WalkDirectoryTest, RecursionAndDirectoryOptions)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(sorted(walk(tree, row.recursive, row.directories).entries), row.expected);
+        EXPECT_EQ(sorted(walk(row.recursive, row.directories).entries), row.expected);
+        EXPECT_EQ(summary.unlistedDirectories, 0);
+        EXPECT_FALSE(summary.stopped);
     }
 }
 
 TEST_F(WalkDirectoryTest, PreOrderDepthFirst)
 {
-    const QStringList order = walk(tree, true, true).entries;
+    const QStringList order = walk(true, true).entries;
     // A directory comes before its contents, and its subtree is complete
     // before the next entry of its parent.
     const qsizetype sub = order.indexOf("sub/");
@@ -119,7 +148,7 @@ TEST_F(WalkDirectoryTest, PreOrderDepthFirst)
 
 TEST_F(WalkDirectoryTest, DirectoryTextEndsInOneSlash)
 {
-    const Seen seen = walk(tree, true, false);
+    const RecordingVisitor seen = walk(true, false);
     for (qsizetype i = 0; i < seen.entries.size(); ++i) {
         const QString& directory = seen.directories[i];
         EXPECT_TRUE(directory.endsWith('/'));
@@ -127,97 +156,101 @@ TEST_F(WalkDirectoryTest, DirectoryTextEndsInOneSlash)
         EXPECT_EQ(QFile::decodeName(seen.nativePaths[i]), directory + seen.entries[i].section('/', -1).remove('@'));
     }
 
-    Seen slashed;
-    slashed.root = tree.root();
-    WalkContext context;
-    context.pfnCallback = &record;
-    context.pUserData = &slashed;
-    WalkDirectory(tree.nativeRoot() + '/', context);
+    RecordingVisitor slashed = visitor();
+    WalkDirectory(tree.nativeRoot() + '/', WalkContext(), slashed);
     EXPECT_EQ(sorted(slashed.directories).first(), tree.root() + '/');
 }
 
 TEST(WalkDirectoryRootTest, RootStaysOneSlash)
 {
-    Seen seen;
-    WalkContext context;
-    context.pfnCallback = &record;
-    context.pUserData = &seen;
-    WalkDirectory("/", context);
+    RecordingVisitor seen;
+    seen.stopAfter = 3;
+    WalkDirectory("/", WalkContext(), seen);
     ASSERT_FALSE(seen.directories.isEmpty());
     EXPECT_EQ(seen.directories.first(), QStringLiteral("/"));
     EXPECT_FALSE(seen.entries.contains(QStringLiteral("..")));
 }
 
-TEST_F(WalkDirectoryTest, CancelStopsRightAfterTheEntry)
+TEST_F(WalkDirectoryTest, StopEndsTheWalkRightAfterTheEntry)
 {
-    EXPECT_EQ(walk(tree, true, true, 3).entries.size(), 3);
-    EXPECT_EQ(walk(tree, true, true, 1).entries.size(), 1);
+    for (int after : {1, 3}) {
+        RecordingVisitor stopping = visitor();
+        stopping.stopAfter = after;
+        EXPECT_EQ(walk(true, true, stopping).entries.size(), after);
+        EXPECT_TRUE(summary.stopped);
+    }
 }
 
-int openDescriptors()
+TEST_F(WalkDirectoryTest, SkippedDirectoryIsNotEntered)
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    RecordingVisitor skipping = visitor();
+    skipping.skip = QStringList{"sub/deeper/"};
+    const QStringList entries = walk(true, true, skipping).entries;
+    EXPECT_TRUE(entries.contains("sub/deeper/"));
+    EXPECT_FALSE(entries.contains("sub/deeper/c.txt"));
+    EXPECT_TRUE(entries.contains("sub/b.txt"));
+    EXPECT_FALSE(summary.stopped);
 }
 
-// The run's callback allocates a record per entry; running out of memory
-// there must not leave a listing open at every level of the tree.
-TEST_F(WalkDirectoryTest, ThrowingCallbackLeavesNoListingOpen)
+// The run's visitor allocates a record per entry; running out of memory
+// there must not leave a listing open, also not one pushed out and reopened.
+TEST_F(WalkDirectoryTest, ThrowingVisitorLeavesNoListingOpen)
 {
-    WalkContext context;
-    context.bRecursive = true;
-    context.pfnCallback = [](const QString&, const QByteArray&, WalkContext* walk) {
-        if (walk->pFindData->Name() == QStringLiteral("c.txt"))
-            throw std::bad_alloc();
-    };
-    const int before = openDescriptors();
-    EXPECT_THROW(WalkDirectory(tree.nativeRoot(), context), std::bad_alloc);
-    EXPECT_EQ(openDescriptors(), before);
-}
-
-TEST_F(WalkDirectoryTest, WithoutCallbackNothingHappens)
-{
-    WalkContext context;
-    context.bRecursive = true;
-    EXPECT_TRUE(WalkDirectory(tree.nativeRoot(), context));
-}
-
-TEST_F(WalkDirectoryTest, MissingStartDirectoryIsSkipped)
-{
-    Seen seen;
-    WalkContext context;
-    context.pfnCallback = &record;
-    context.pUserData = &seen;
-    EXPECT_TRUE(WalkDirectory(tree.nativePath("nowhere"), context));
-    EXPECT_TRUE(seen.entries.isEmpty());
+    DeepChain chain(tree.nativePath("sub/deeper"), 80, 3);
+    for (const char* thrower : {"c.txt", "deepest.txt"}) {
+        SCOPED_TRACE(thrower);
+        RecordingVisitor throwing = visitor();
+        throwing.onEntry = [thrower](const WalkEntry& entry) {
+            if (entry.Name() == QLatin1String(thrower))
+                throw std::bad_alloc();
+        };
+        const int before = openDescriptors();
+        EXPECT_THROW(walk(true, false, throwing), std::bad_alloc);
+        EXPECT_EQ(openDescriptors(), before);
+    }
 }
 
 TEST_F(WalkDirectoryTest, NameNotValidUtf8KeepsItsBytes)
 {
     const QByteArray name("caf\xe9-\xff.txt");
     tree.rawFile("sub/" + name, "x");
-    const Seen seen = walk(tree, true, false);
+    const RecordingVisitor seen = walk(true, false);
     EXPECT_TRUE(seen.nativePaths.contains(tree.nativePath("sub/" + name)));
     EXPECT_TRUE(seen.entries.contains("sub/" + QFile::decodeName(name)));
 }
 
-TEST_F(WalkDirectoryTest, UnreadableDirectoryIsSkippedSilently)
+// The walk reports every directory it cannot list as a value and counts it;
+// the run decides which of them the user sees.
+TEST_F(WalkDirectoryTest, DirectoriesThatCannotBeListedAreErrorValues)
 {
+    RecordingVisitor missing = visitor();
+    EXPECT_EQ(WalkDirectory(tree.nativePath("nowhere"), WalkContext(), missing).unlistedDirectories, 1);
+    EXPECT_TRUE(missing.entries.isEmpty());
+    ASSERT_EQ(missing.errors.size(), 1);
+    EXPECT_EQ(missing.errors[0].nativePath, tree.nativePath("nowhere"));
+    EXPECT_EQ(missing.errors[0].osError, ENOENT);
+    EXPECT_TRUE(missing.errors[0].startDirectory);
+
+    RecordingVisitor file = visitor();
+    WalkDirectory(tree.nativePath("pipe"), WalkContext(), file);  // a FIFO: refused, never blocks
+    ASSERT_EQ(file.errors.size(), 1);
+    EXPECT_EQ(file.errors[0].osError, ENOTDIR);
+
     tree.file("closed/inner.txt", "x");
     tree.setMode("closed", 0000);
     const QString root = tree.root();
     const QByteArray nativeRoot = tree.nativeRoot();
     EXPECT_TRUE(RunUnprivileged([&] {
-        Seen seen;
-        seen.root = root;
+        RecordingVisitor seen(root);
         WalkContext context;
         context.bRecursive = true;
         context.bIncludeDirectories = true;
-        context.pfnCallback = &record;
-        context.pUserData = &seen;
-        WalkDirectory(nativeRoot, context);
+        const WalkSummary result = WalkDirectory(nativeRoot, context, seen);
         // The directory is listed, its content is not, the walk goes on.
-        return seen.entries.contains("closed/") && !seen.entries.contains("closed/inner.txt")
-            && seen.entries.contains("sub/deeper/c.txt");
+        return result.unlistedDirectories == 1 && seen.errors.size() == 1
+               && seen.errors[0].nativePath == nativeRoot + "/closed" && seen.errors[0].osError == EACCES
+               && !seen.errors[0].startDirectory && seen.entries.contains("closed/")
+               && !seen.entries.contains("closed/inner.txt") && seen.entries.contains("sub/deeper/c.txt");
     }));
 }
 
@@ -229,26 +262,101 @@ TEST_F(WalkDirectoryTest, SizesAreTheEntrysOwnNeverALinkTarget)
         std::uint64_t file = 0;
         bool linkStatted = false;
     } sizes;
-    WalkContext context;
-    context.bIncludeDirectories = true;
-    context.pUserData = &sizes;
-    context.pfnCallback = [](const QString&, const QByteArray&, WalkContext* walk) {
-        auto& out = *static_cast<Sizes*>(walk->pUserData);
-        const WalkEntry& entry = *walk->pFindData;
+    RecordingVisitor measuring = visitor();
+    measuring.onEntry = [&sizes](const WalkEntry& entry) {
         if (entry.Name() == "file-link") {
-            out.linkStatted = entry.Stat();
-            out.link = entry.Size();
+            sizes.linkStatted = entry.Stat();
+            sizes.link = entry.Size();
         } else if (entry.Name() == "sub") {
-            out.directory = entry.Size();
+            sizes.directory = entry.Size();
         } else if (entry.Name() == "a.txt") {
-            out.file = entry.Size();
+            sizes.file = entry.Size();
         }
     };
-    WalkDirectory(tree.nativeRoot(), context);
+    walk(false, true, measuring);
     EXPECT_TRUE(sizes.linkStatted);
     EXPECT_EQ(sizes.link, 5u);  // the length of "a.txt", the link's own size
     EXPECT_EQ(sizes.directory, 0u);
     EXPECT_EQ(sizes.file, 1u);
+}
+
+TEST_F(WalkDirectoryTest, StatOfAVanishedEntryTellsWhy)
+{
+    RecordingVisitor removing = visitor();
+    int error = 0;
+    removing.onEntry = [&](const WalkEntry& entry) {
+        if (entry.Name() != "a.txt")
+            return;
+        QFile::remove(tree.path("a.txt"));
+        error = entry.Stat() ? 0 : entry.StatError();
+    };
+    walk(false, false, removing);
+    EXPECT_EQ(error, ENOENT);
+}
+
+// Counts entries and keeps only the path of the one named "deepest.txt".
+class LeafFinder : public WalkVisitor
+{
+public:
+    WalkAction OnWalkEntry(const WalkDirectoryPath& directory, const WalkEntry& entry) override
+    {
+        ++entries;
+        if (std::strcmp(entry.nativeName, "deepest.txt") == 0) {
+            leafPath = directory.Native().toByteArray() + entry.nativeName;
+            leafSize = entry.Stat() ? entry.Size() : 0;
+        }
+        return WalkAction::Continue;
+    }
+    WalkAction OnWalkError(const WalkError&) override
+    {
+        ++errors;
+        return WalkAction::Continue;
+    }
+
+    int entries = 0;
+    int errors = 0;
+    QByteArray leafPath;
+    std::uint64_t leafSize = 0;
+};
+
+// Regression: the walk kept a descriptor and a stack frame per level and a
+// copy of the path per level, so a deep tree lost its lower part without a
+// word under the usual descriptor limit and crashed with a small stack.
+TEST_F(WalkDirectoryTest, DeepTreeIsWalkedCompletelyUnderLowLimits)
+{
+    const int levels = 5000;
+    DeepChain chain(tree.nativePath("sub"), levels, 20);  // paths of 105,000 bytes
+    const QByteArray nativeRoot = tree.nativeRoot();
+    const QByteArray leaf = chain.leafPath();
+    EXPECT_TRUE(RunLimited(256, 1024 * 1024, [&] {
+        LeafFinder finder;
+        WalkContext context;
+        context.bRecursive = true;
+        context.bIncludeDirectories = true;
+        const WalkSummary result = WalkDirectory(nativeRoot, context, finder);
+        return result.unlistedDirectories == 0 && finder.errors == 0 && finder.leafPath == leaf
+               && finder.leafSize == 4 && finder.entries == 10 + levels + 1;
+    }));
+}
+
+// Past the directories kept open the walk returns through "..", and where a
+// directory was moved away meanwhile, by name from the start directory.
+TEST_F(WalkDirectoryTest, DirectoriesMovedWhileTheWalkIsDeeperDown)
+{
+    DeepChain chain(tree.nativePath("sub/deeper"), 60, 2);
+    RecordingVisitor moving = visitor();
+    const QByteArray moved = tree.nativePath("sub/deeper/" + chain.name(0) + '/' + chain.name(1));
+    moving.onEntry = [&](const WalkEntry& entry) {
+        if (entry.Name() == "deepest.txt")
+            ::rename(moved.constData(), tree.nativePath("elsewhere").constData());
+    };
+    const QStringList entries = walk(true, true, moving).entries;
+    EXPECT_EQ(summary.unlistedDirectories, 0);
+    EXPECT_EQ(entries.size(), 10 + 60 + 1);
+    EXPECT_EQ(entries.size(), QSet<QString>(entries.begin(), entries.end()).size()) << "an entry came twice";
+    for (const char* name : {"a.txt", ".hidden", "pipe", "sub/b.txt", "sub/deeper/c.txt"})
+        EXPECT_TRUE(entries.contains(name)) << name;
+    ::rename(tree.nativePath("elsewhere").constData(), moved.constData());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-#include "engine/OnWalkEntry.h"
+#include "engine/ResultCollector.h"
 
-#include "engine/CRunFeedback.h"
+#include "RecordingFakes.h"
 #include "engine/CSearchData.h"
 #include "engine/RecordPath.h"
+#include "engine/WalkDirectory.h"
+#include "framework/CDocument.h"
+#include "model/HintCodes.h"
 
 #include "support/TempTree.h"
 
@@ -11,14 +14,16 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <utility>
 #include <unistd.h>
 
 namespace {
 
 // Records every feedback call as one line.
-class RecordingFeedback : public CRunFeedback
+class CallFeedback : public CRunFeedback
 {
 public:
     void SetStatusText(const QString& text) override { calls << "status " + text; }
@@ -43,52 +48,67 @@ public:
     QStringList calls;
 };
 
-class OnWalkEntryTest : public ::testing::Test
+class ResultCollectorTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        document.AddView(&view);
         request.m_pMainFrame = &feedback;
-        request.m_walkProgress.m_tickSource = [this] { return now; };
-        context.pUserData = &request;
+        remake();
     }
 
+    // A fresh collector, as every run makes one.
+    void remake() { collector = std::make_unique<ResultCollector>(request, document, nullptr, [this] { return now; }); }
+
     // Reports one entry of the tree's root as the walk would.
-    void report(const QByteArray& name, bool directory = false, const QString& shownDirectory = QString())
+    WalkAction report(const QByteArray& name, bool directory = false, const QByteArray& shownDirectory = {})
     {
         const int dirFd = ::open(tree.nativeRoot().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         WalkEntry entry;
         entry.dirFd = dirFd;
         entry.nativeName = name.constData();
         entry.bDirectory = directory;
-        context.pFindData = &entry;
-        const QString text = shownDirectory.isEmpty() ? tree.root() + '/' : shownDirectory;
-        OnWalkEntry(text, QFile::encodeName(text), &context);
+        const QByteArray shown = shownDirectory.isEmpty() ? tree.nativeRoot() + '/' : shownDirectory;
+        WalkDirectoryPath path;
+        path.MoveTo(shown);
+        const WalkAction action = collector->OnWalkEntry(path, entry);
         ::close(dirFd);
+        return action;
     }
 
-    QStringList resultNames() const
+    void walkAll(CSearchData& into)
+    {
+        ResultCollector walker(into, document, nullptr, [] { return 0u; });
+        WalkContext context;
+        context.bIncludeDirectories = true;
+        WalkDirectory(tree.nativeRoot(), context, walker);
+    }
+
+    static QStringList resultNames(const CSearchData& data)
     {
         QStringList names;
-        for (int i = 0; i < request.m_arrResults.GetCount(); ++i)
-            names << request.m_arrResults[i]->m_strPath.section('/', -1);
+        for (int i = 0; i < data.m_arrResults.GetCount(); ++i)
+            names << data.m_arrResults[i]->m_strPath.section('/', -1);
         names.sort();
         return names;
     }
 
     TempTree tree;
+    CDocument document;
+    RecordingView view;
     CSearchData request;
-    RecordingFeedback feedback;
-    WalkContext context;
+    CallFeedback feedback;
+    std::unique_ptr<ResultCollector> collector;
     std::uint32_t now = 0;
 };
 
-class OnWalkEntryFilterTest : public OnWalkEntryTest
+class ResultCollectorFilterTest : public ResultCollectorTest
 {
 protected:
     void SetUp() override
     {
-        OnWalkEntryTest::SetUp();
+        ResultCollectorTest::SetUp();
         tree.file("small.txt", QByteArray(99, 'x'));
         tree.setTime("small.txt", 2024, 3, 10, 12, 0, 0);
         tree.file("exact.txt", QByteArray(100, 'x'));
@@ -100,16 +120,9 @@ protected:
         tree.symlink("link.txt", "small.txt");
         tree.setTime("link.txt", 2024, 3, 9, 8, 0, 0);
     }
-
-    void walkAll()
-    {
-        context.bIncludeDirectories = true;
-        context.pfnCallback = &OnWalkEntry;
-        WalkDirectory(tree.nativeRoot(), context);
-    }
 };
 
-TEST_F(OnWalkEntryFilterTest, NameDateAndSizeFilters)
+TEST_F(ResultCollectorFilterTest, NameDateAndSizeFilters)
 {
     const COleDateTime dayStart(2024, 3, 10, 0, 0, 0);
     const COleDateTime dayEnd(2024, 3, 10, 23, 59, 59);
@@ -142,20 +155,15 @@ TEST_F(OnWalkEntryFilterTest, NameDateAndSizeFilters)
         fresh.m_bUseSize = row.useSize;
         fresh.m_nSizeFrom = row.sizeFrom;
         fresh.m_nSizeTo = row.sizeTo;
-        fresh.m_walkProgress.m_tickSource = [] { return 0u; };
-        context.pUserData = &fresh;
-        walkAll();
-        QStringList names;
-        for (int i = 0; i < fresh.m_arrResults.GetCount(); ++i)
-            names << fresh.m_arrResults[i]->m_strPath.section('/', -1);
-        names.sort();
-        EXPECT_EQ(names, row.expected);
+        walkAll(fresh);
+        EXPECT_EQ(resultNames(fresh), row.expected);
     }
+    EXPECT_TRUE(view.m_broadcasts.empty());
 }
 
-TEST_F(OnWalkEntryFilterTest, ResultCarriesTheEntry)
+TEST_F(ResultCollectorFilterTest, ResultCarriesTheEntry)
 {
-    walkAll();
+    walkAll(request);
     ASSERT_EQ(request.m_arrResults.GetCount(), 5);
     for (int i = 0; i < request.m_arrResults.GetCount(); ++i) {
         const CSearchErgebnis& result = *request.m_arrResults[i];
@@ -182,7 +190,7 @@ TEST_F(OnWalkEntryFilterTest, ResultCarriesTheEntry)
     }
 }
 
-TEST_F(OnWalkEntryFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrSizeFilter)
+TEST_F(ResultCollectorFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrSizeFilter)
 {
     const struct {
         const char* name;
@@ -200,14 +208,10 @@ TEST_F(OnWalkEntryFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrSizeF
         fresh.m_bStatOnOpen = true;
         fresh.m_bUseSize = row.useSize;
         fresh.m_nSizeFrom = fresh.m_nSizeTo = 100;
-        fresh.m_walkProgress.m_tickSource = [] { return 0u; };
-        context.pUserData = &fresh;
-        walkAll();
-        QStringList names;
+        walkAll(fresh);
         for (int i = 0; i < fresh.m_arrResults.GetCount(); ++i) {
             const CSearchErgebnis& result = *fresh.m_arrResults[i];
             const QString name = result.m_strPath.section('/', -1);
-            names << name;
             if (name == "exact.txt") {
                 EXPECT_EQ(result.m_nSize, row.fileStatted ? 100u : 0u);
                 EXPECT_EQ(result.m_dtModified.GetStatus() == COleDateTime::valid, row.fileStatted);
@@ -218,27 +222,72 @@ TEST_F(OnWalkEntryFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrSizeF
                 EXPECT_EQ(result.m_dtModified, COleDateTime(2024, 3, 10, 0, 0, 0));
             }
         }
-        names.sort();
-        EXPECT_EQ(names, row.expected);
+        EXPECT_EQ(resultNames(fresh), row.expected);
     }
 }
 
-TEST_F(OnWalkEntryTest, VanishedEntryHasNoValidDate)
+// Regression: an entry that vanished between listing and stat became a
+// result of size 0 with an invalid date, and paired with real empty files.
+TEST_F(ResultCollectorTest, EntryThatCannotBeStattedIsAnErrorRowNotAResult)
 {
+    for (bool useDate : {false, true}) {
+        SCOPED_TRACE(useDate);
+        view.m_broadcasts.clear();
+        request.m_bUseDate = useDate;
+        request.m_dateFrom = COleDateTime(1900, 1, 1, 0, 0, 0);
+        request.m_dateTo = COleDateTime(2100, 1, 1, 0, 0, 0);
+        report("gone");
+        EXPECT_EQ(request.m_arrResults.GetCount(), 0);
+        ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("gone")}));
+        EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText, tree.path("gone") + " wurde nicht gefunden.");
+    }
+    request.m_arrPatterns = QStringList{"*.txt"};
     report("gone");
-    ASSERT_EQ(request.m_arrResults.GetCount(), 1);
-    EXPECT_EQ(request.m_arrResults[0]->m_dtModified.GetStatus(), COleDateTime::invalid);
-    EXPECT_EQ(request.m_arrResults[0]->m_nSize, 0u);
-
-    request.m_bUseDate = true;
-    request.m_dateFrom = COleDateTime(1900, 1, 1, 0, 0, 0);
-    request.m_dateTo = COleDateTime(2100, 1, 1, 0, 0, 0);
-    report("gone");
-    EXPECT_EQ(request.m_arrResults.GetCount(), 1);
+    EXPECT_EQ(view.paths(HINT_ADD_ERROR).size(), 1) << "a name that fails the filter is never statted";
 }
 
-TEST_F(OnWalkEntryTest, StatusAtMostEvery500Milliseconds)
+TEST_F(ResultCollectorTest, DirectoriesThatCannotBeListed)
 {
+    const struct {
+        const char* name;
+        int error;
+        bool start;
+        QString message;  // empty: left out silently
+    } rows[] = {
+        {"start, no permission", EACCES, true, "Zugriff auf /x/y wurde verweigert."},
+        {"start, a file or FIFO", ENOTDIR, true, "/x/y enthält eine falsche Pfadangabe."},
+        {"below, no permission", EACCES, false, {}},
+        {"below, not permitted", EPERM, false, {}},
+        {"below, vanished", ENOENT, false, {}},
+        {"below, swapped for a file", ENOTDIR, false, {}},
+        {"below, swapped for a link", ELOOP, false, {}},
+        {"below, out of descriptors", EMFILE, false,
+         "/x/y konnte nicht geöffnet werden, da zu viele Dateien geöffnet sind."},
+        {"below, system out of descriptors", ENFILE, false,
+         "/x/y konnte nicht geöffnet werden, da zu viele Dateien geöffnet sind."},
+        {"below, out of memory", ENOMEM, false, "Unbekannter Fehler beim Zugriff auf /x/y."},
+        {"below, hardware error", EIO, false, "Hardware-E/A-Fehler beim Zugriff auf /x/y."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        view.m_broadcasts.clear();
+        WalkError error;
+        error.nativePath = "/x/y";
+        error.osError = row.error;
+        error.startDirectory = row.start;
+        EXPECT_EQ(collector->OnWalkError(error), WalkAction::Continue);
+        if (row.message.isEmpty()) {
+            EXPECT_TRUE(view.m_broadcasts.empty());
+        } else {
+            ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"/x/y"}));
+            EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText, row.message);
+        }
+    }
+}
+
+TEST_F(ResultCollectorTest, StatusAtMostEvery500Milliseconds)
+{
+    tree.file("entry");
     const struct {
         std::uint32_t tick;
         const char* directory;
@@ -259,12 +308,12 @@ TEST_F(OnWalkEntryTest, StatusAtMostEvery500Milliseconds)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.tick);
         now = step.tick;
-        report("entry", false, QString::fromUtf8(step.directory));
+        report("entry", false, step.directory);
         EXPECT_EQ(feedback.takeCalls(), step.calls);
     }
 }
 
-TEST_F(OnWalkEntryTest, CountsReportedEntriesNotResults)
+TEST_F(ResultCollectorTest, CountsReportedEntriesNotResultsFromZeroInEveryRun)
 {
     request.m_arrPatterns = QStringList{"*.nothing"};
     report("a");
@@ -274,24 +323,20 @@ TEST_F(OnWalkEntryTest, CountsReportedEntriesNotResults)
     EXPECT_EQ(feedback.takeCalls(), (QStringList{"status " + tree.root() + '/', "count 3", "check"}));
     EXPECT_EQ(request.m_arrResults.GetCount(), 0);
 
-    request.m_walkProgress.Reset();
-    EXPECT_EQ(request.m_walkProgress.m_nEntries, 0);
-    EXPECT_EQ(request.m_walkProgress.m_nLastTick, 0u);
-    EXPECT_TRUE(request.m_walkProgress.m_strLastDirectory.isEmpty());
+    remake();
     now = 500;
     report("d");
     EXPECT_EQ(feedback.takeCalls(), (QStringList{"status " + tree.root() + '/', "count 1", "check"}));
 }
 
-TEST_F(OnWalkEntryTest, CancelStopsTheWalkAfterTheCheckingEntry)
+TEST_F(ResultCollectorTest, CancelStopsTheWalkAfterTheCheckingEntry)
 {
     for (const char* name : {"1", "2", "3", "4", "5"})
         tree.file(name, "x");
-    request.m_walkProgress.m_tickSource = [this] { return now += 250; };
+    ResultCollector walker(request, document, nullptr, [this] { return now += 250; });
     feedback.m_bCancel = true;
-    context.pfnCallback = &OnWalkEntry;
-    WalkDirectory(tree.nativeRoot(), context);
-    EXPECT_TRUE(context.bCancel);
+    const WalkSummary summary = WalkDirectory(tree.nativeRoot(), WalkContext(), walker);
+    EXPECT_TRUE(summary.stopped);
     // The first check comes with the second entry (500 ms); it stays in the set.
     EXPECT_EQ(request.m_arrResults.GetCount(), 2);
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <ctime>
+#include <sys/types.h>
+
+// One entry of a directory listing, handed to the walk's visitor and valid
+// only during that call. The display name, size and time are worked out
+// lazily (Name, Stat), so a visitor whose filter rejects the entry on its
+// bytes costs neither a decoding nor a stat call.
+struct WalkEntry
+{
+    int dirFd = -1;              // the directory being listed, for fstatat
+    const char* nativeName = nullptr;
+    bool bDirectory = false;     // from the listing; a symbolic link is never one
+    bool bSymLink = false;
+    bool bRegularFile = false;   // from the listing; else a directory, link or special file
+    bool bSpecialFile = false;   // a FIFO, socket or device: listed, never opened
+
+    // Sets the type flags from the listing's d_type; a file system that
+    // leaves it unknown costs a stat here.
+    void Classify(unsigned char type);
+
+    // The name decoded for display, matching and sorting.
+    const QString& Name() const;
+    // True when every byte of the name is ASCII: it then reads the same in
+    // every file-name encoding, and nativeName can stand for Name().
+    bool isAsciiName() const;
+
+    // lstat of the entry, relative to the directory (so paths longer than
+    // PATH_MAX stat like any other); false when it failed, StatError() then
+    // tells why (a vanished entry, a directory that can be listed but not
+    // searched).
+    bool Stat() const;
+    int StatError() const { return m_statError; }
+    // 0 for a directory (directories list without a size), else the lstat size.
+    std::uint64_t Size() const;
+    timespec ModifiedTime() const;
+    // File type and permission bits; 0 when the stat failed.
+    mode_t Mode() const;
+
+private:
+    mutable QString m_name;
+    mutable bool m_nameDone = false;
+    mutable mode_t m_mode = 0;
+    mutable bool m_statDone = false;
+    mutable int m_statError = 0;
+    mutable std::uint64_t m_size = 0;
+    mutable timespec m_mtime{};
+};
