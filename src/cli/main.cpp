@@ -1,4 +1,5 @@
 #include "cli/CliApplication.h"
+#include "platform/OpenFileLimit.h"
 
 #include <QByteArray>
 #include <QList>
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    RaiseOpenFileLimit();
     // Raw bytes: a start directory not valid in the locale's encoding must
     // still be found.
     QList<QByteArray> args;

@@ -57,7 +57,7 @@ const SortKey* CSearchRun::FinalSortKeys(bool duplicates)
     return duplicates ? DUPLICATE_ORDER : NAME_ORDER;
 }
 
-bool CSearchRun::Run(const CFormValues& values, const QByteArray& nativeDirectory)
+bool CSearchRun::Run(CFormValues values, const QByteArray& nativeDirectory)
 {
     Bounds bounds;
     if (!Validate(values, nativeDirectory, bounds))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CContentMatcher.h"
+#include "model/CFormValues.h"
 #include "platform/TickCount.h"
 
 #include <QByteArray>
@@ -15,7 +16,6 @@ class CRunFeedback;
 class CSearchData;
 class CSearchErgebnis;
 class CView;
-struct CFormValues;
 struct SortKey;
 
 // One search run: validates the form's values, walks the tree, matches the
@@ -37,10 +37,12 @@ public:
     void setTickSource(TickSource ticks) { m_ticks = std::move(ticks); }
 
     // False when a validation message stopped the run before it began.
+    // values is the run's own copy: the form may change (a document opened
+    // while the run lets the user act) without changing the run.
     // nativeDirectory: the start directory's own bytes where the caller has
     // them (a command-line argument); the text of values.m_strDirectory has
     // lost the bytes that are not valid in the locale's encoding.
-    bool Run(const CFormValues& values, const QByteArray& nativeDirectory = {});
+    bool Run(CFormValues values, const QByteArray& nativeDirectory = {});
 
     // The key list sent with HINT_SORT at the end of a run.
     static const SortKey* FinalSortKeys(bool duplicates);

@@ -7,6 +7,7 @@
 #include "model/CFormValues.h"
 #include "model/HintCodes.h"
 #include "model/SortKey.h"
+#include "support/Limited.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
 
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <vector>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -350,6 +352,112 @@ TEST_F(SearchRunTest, DuplicateSearchAnnouncesOnlyFromThePass)
     EXPECT_EQ(calls, QStringList({QString("start 4 %1").arg(IDS_READING_FILE), "stop",
                                   QString("start 4 %1").arg(IDS_DUPLICATE_TEST),
                                   QString("start 2 %1").arg(IDS_DUPLICATE_TEST), "stop"}));
+}
+
+// Regression: in a directory that can be listed but not searched every
+// entry became an empty file of an invalid date, and the duplicate search
+// paired them with the real empty files.
+TEST_F(SearchRunTest, EntriesThatCannotBeStattedAreErrorRowsNeverPairs)
+{
+    tree.file("empty.txt");
+    tree.file("closed/a");
+    tree.file("closed/b");
+    tree.setMode("closed", 0444);
+    values.m_bDuplicates = true;
+    const QStringList expected = {"Zugriff auf " + tree.path("closed/a") + " wurde verweigert.",
+                                  "Zugriff auf " + tree.path("closed/b") + " wurde verweigert."};
+    EXPECT_TRUE(RunUnprivileged([&]() {
+        if (!run())
+            return false;
+        QStringList messages;
+        for (const CHint* hint : view.hints(HINT_ADD_ERROR))
+            messages << hint->m_strText;
+        messages.sort();
+        return view.paths(HINT_ADD_RESULT).isEmpty() && messages == expected;
+    }));
+}
+
+// Regression: a start directory that could not be listed gave no row at all,
+// as if it had been searched and held nothing.
+TEST_F(SearchRunTest, StartDirectoryThatCannotBeListedIsOneErrorRow)
+{
+    tree.file("f.txt", "x");
+    tree.fifo("pipe");
+    tree.file("closed/inner.txt", "x");
+    tree.setMode("closed", 0);
+    const struct {
+        const char* name;
+        QString start;
+        QString message;
+    } rows[] = {
+        {"a file", tree.path("f.txt"), tree.path("f.txt") + " enthält eine falsche Pfadangabe."},
+        {"a FIFO", tree.path("pipe"), tree.path("pipe") + " enthält eine falsche Pfadangabe."},
+        {"not listable", tree.path("closed"), "Zugriff auf " + tree.path("closed") + " wurde verweigert."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        values.m_strDirectory = row.start;
+        view.m_broadcasts.clear();
+        EXPECT_TRUE(RunUnprivileged([&]() {
+            return run() && view.paths(HINT_ADD_RESULT).isEmpty()
+                   && view.paths(HINT_ADD_ERROR) == QStringList({row.start})
+                   && view.hints(HINT_ADD_ERROR)[0]->m_strText == row.message;
+        }));
+    }
+}
+
+// Regression: a directory that could not be opened for want of descriptors
+// was left out without a word.
+TEST_F(SearchRunTest, DirectoryOutOfDescriptorsIsAnErrorRow)
+{
+    tree.file("top.txt", "x");
+    tree.file("sub/below.txt", "x");
+    const QString message = tree.path("sub") + " konnte nicht geöffnet werden, da zu viele Dateien geöffnet sind.";
+    EXPECT_TRUE(RunLimited(64, 0, [&]() {
+        // Leaves exactly one descriptor: the start directory's.
+        std::vector<int> held;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            held.push_back(fd);
+        if (held.empty())
+            return false;
+        ::close(held.back());
+        return run() && view.paths(HINT_ADD_RESULT) == QStringList({tree.path("top.txt")})
+               && view.paths(HINT_ADD_ERROR) == QStringList({tree.path("sub")})
+               && view.hints(HINT_ADD_ERROR)[0]->m_strText == message;
+    }));
+}
+
+// Opening a document while the run lets the user act rewrites the form.
+class FormRewritingFeedback : public RecordingFeedback
+{
+public:
+    explicit FormRewritingFeedback(CFormValues& form) : m_form(form) {}
+    bool CheckCancel() override
+    {
+        m_form.m_bDuplicates = true;
+        m_form.m_bSubdirectories = false;
+        return RecordingFeedback::CheckCancel();
+    }
+
+private:
+    CFormValues& m_form;
+};
+
+// Regression: the run read the form's values by reference, so a document
+// opened during the walk changed how the rest of the run went.
+TEST_F(SearchRunTest, RunKeepsTheValuesItStartedWith)
+{
+    tree.file("one.txt", "1");
+    tree.file("sub/two.txt", "22");
+    values.m_bSubdirectories = true;
+    FormRewritingFeedback rewriting(values);
+    CSearchRun search(rewriting, document, &sender, busy);
+    search.setTickSource(clock.source());
+    ASSERT_TRUE(search.Run(values));
+    QStringList paths = view.paths(HINT_ADD_RESULT);
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({tree.path("one.txt"), tree.path("sub/two.txt")}));
+    EXPECT_EQ(view.m_broadcasts.back().sortKeys, NAME_KEYS);
 }
 
 struct CancelCase

@@ -37,6 +37,7 @@ DeepChain::DeepChain(const QByteArray& root, int levels, int nameLength)
 
 DeepChain::~DeepChain()
 {
+    setLastDirectoryMode(0755);
     int fd = ::open(m_root.constData(), DIRECTORY_FLAGS);
     int level = 0;
     for (; level < m_levels && fd >= 0; ++level) {
@@ -67,4 +68,18 @@ QByteArray DeepChain::leafPath() const
     for (int level = 0; level < m_levels; ++level)
         path += '/' + name(level);
     return path + '/' + LEAF;
+}
+
+void DeepChain::setLastDirectoryMode(mode_t mode)
+{
+    int fd = ::open(m_root.constData(), DIRECTORY_FLAGS);
+    for (int level = 0; level + 1 < m_levels && fd >= 0; ++level) {
+        const int child = ::openat(fd, name(level).constData(), DIRECTORY_FLAGS);
+        ::close(fd);
+        fd = child;
+    }
+    if (fd >= 0 && m_levels > 0)
+        ::fchmodat(fd, name(m_levels - 1).constData(), mode, 0);
+    if (fd >= 0)
+        ::close(fd);
 }

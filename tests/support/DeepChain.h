@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <sys/types.h>
+
 // A chain of nested directories below root, each name nameLength characters
 // long, with the file "deepest.txt" (content "deep") in the last one. Made
 // and removed relative to each parent, so its paths may be far longer than
@@ -18,6 +20,8 @@ public:
     QByteArray name(int level) const;
     // The full path of the file at the bottom.
     QByteArray leafPath() const;
+    // Sets the mode of the last directory (the one holding the file).
+    void setLastDirectoryMode(mode_t mode);
 
 private:
     QByteArray m_root;
