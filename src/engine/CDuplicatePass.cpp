@@ -35,17 +35,17 @@ struct SizeAndDigestHash
     }
 };
 
-// Keeps the states in step with the records when the empty slots go.
+// Keeps the states in step with the records when the marked ones go.
 template <typename State>
 std::vector<State> closeGaps(CSearchErgebnisArray& results, const std::vector<State>& flags)
 {
     std::vector<State> kept;
     kept.reserve(flags.size());
     for (int i = 0; i < results.GetCount(); ++i) {
-        if (results.GetAt(i))
+        if (!results.isMarkedForRemoval(i))
             kept.push_back(flags[static_cast<std::size_t>(i)]);
     }
-    results.RemoveEmptySlots();
+    results.RemoveMarked();
     return kept;
 }
 
@@ -100,13 +100,13 @@ void CDuplicatePass::MarkSharedSizes(CSearchErgebnisArray& results, const Pairab
     std::unordered_map<std::uint64_t, int> sizeCount;
     sizeCount.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const CSearchErgebnis& record = *results.GetAt(i);
+        const CSearchErgebnis& record = results.GetAt(i);
         takesPart[static_cast<std::size_t>(i)] = pairable(record);
         if (takesPart[static_cast<std::size_t>(i)])
             ++sizeCount[record.m_nSize];
     }
     for (int i = 0; i < count; ++i) {
-        CSearchErgebnis& record = *results.GetAt(i);
+        CSearchErgebnis& record = results.GetAt(i);
         record.m_bDuplicate = takesPart[static_cast<std::size_t>(i)] && sizeCount[record.m_nSize] > 1;
     }
 }
@@ -118,9 +118,9 @@ std::vector<CDuplicatePass::DigestState> CDuplicatePass::FormDigests(CSearchErge
     std::vector<DigestState> states(static_cast<std::size_t>(count), DigestState::None);
     int handled = count;
     for (int i = count - 1, k = 0; i >= 0; --i, ++k) {
-        CSearchErgebnis& record = *results.GetAt(i);
+        CSearchErgebnis& record = results.GetAt(i);
         if (!record.m_bDuplicate) {
-            results.DeleteInPlace(i);
+            results.MarkForRemoval(i);
         } else {
             record.m_bDuplicate = false;
             FormDigest(record, states[static_cast<std::size_t>(i)]);
@@ -161,12 +161,12 @@ bool CDuplicatePass::CompleteDigests(CSearchErgebnisArray& results, std::vector<
     MarkSharedDigests(results, states, DigestState::Prefix);
     int candidates = 0;
     for (int i = 0; i < results.GetCount(); ++i)
-        candidates += results.GetAt(i)->m_bDuplicate ? 1 : 0;
+        candidates += results.GetAt(i).m_bDuplicate ? 1 : 0;
     if (candidates == 0)
         return true;
     m_feedback.Progress(candidates, PROGRESS_START, IDS_DUPLICATE_TEST);
     for (int i = results.GetCount() - 1, k = 0; i >= 0; --i) {
-        CSearchErgebnis& record = *results.GetAt(i);
+        CSearchErgebnis& record = results.GetAt(i);
         if (!record.m_bDuplicate)
             continue;
         record.m_bDuplicate = false;
@@ -188,12 +188,12 @@ void CDuplicatePass::MarkSharedDigests(CSearchErgebnisArray& results, const std:
     std::unordered_map<SizeAndDigest, int, SizeAndDigestHash> groupSize;
     groupSize.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const CSearchErgebnis& record = *results.GetAt(i);
+        const CSearchErgebnis& record = results.GetAt(i);
         if (states[static_cast<std::size_t>(i)] == wanted)
             ++groupSize[SizeAndDigest{record.m_nSize, record.m_checksum}];
     }
     for (int i = 0; i < count; ++i) {
-        CSearchErgebnis& record = *results.GetAt(i);
+        CSearchErgebnis& record = results.GetAt(i);
         record.m_bDuplicate = states[static_cast<std::size_t>(i)] == wanted
                               && groupSize[SizeAndDigest{record.m_nSize, record.m_checksum}] > 1;
     }
@@ -208,7 +208,7 @@ bool CDuplicatePass::isPairableEntry(const CSearchErgebnis& record)
 void CDuplicatePass::AnnounceMarked(const CSearchErgebnisArray& results)
 {
     for (int i = 0; i < results.GetCount(); ++i) {
-        const CSearchErgebnis& record = *results.GetAt(i);
+        const CSearchErgebnis& record = results.GetAt(i);
         if (!record.m_bDuplicate)
             continue;
         CHint hint = CHint::fromResult(record);

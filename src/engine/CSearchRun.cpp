@@ -147,14 +147,14 @@ void CSearchRun::MatchContent(const CFormValues& values, const QStringList& stri
                 break;
         }
     }
-    // Dropped records leave empty slots so that no index moves in the loop.
-    results.RemoveEmptySlots();
+    // Dropped records are only marked in the loop, so that no index moves.
+    results.RemoveMarked();
     m_feedback.Progress(0, PROGRESS_STOP);
 }
 
 void CSearchRun::MatchRecord(const CFormValues& values, const QStringList& strings, CSearchData& request, int index)
 {
-    CSearchErgebnis& record = *request.m_arrResults.GetAt(index);
+    CSearchErgebnis& record = request.m_arrResults.GetAt(index);
     QString found;
     QString error;
     // A link's content is never read: with search strings it is no result.
@@ -171,7 +171,7 @@ void CSearchRun::MatchRecord(const CFormValues& values, const QStringList& strin
             m_document.UpdateAllViews(m_sender, HINT_ADD_RESULT, &hint);
         }
     } else {
-        request.m_arrResults.DeleteInPlace(index);
+        request.m_arrResults.MarkForRemoval(index);
     }
     if (!error.isEmpty())
         m_document.UpdateAllViews(m_sender, HINT_ADD_ERROR, &errorHint);

@@ -177,15 +177,14 @@ void ResultCollector::Collect(const WalkDirectoryPath& directory, const WalkEntr
 // Size and time are left to the caller.
 CSearchErgebnis& ResultCollector::AddResult(const WalkDirectoryPath& directory, const WalkEntry& entry)
 {
-    auto* record = new CSearchErgebnis;
+    CSearchErgebnis& record = m_request.m_arrResults.Add();
     const bool asciiName = entry.isAsciiName();
-    record->m_strPath = joinPath(directory, entry, asciiName);
-    record->m_nativePath = nativePathUnlessAscii(directory, entry, asciiName);
-    record->m_bDirectory = entry.bDirectory;
-    record->m_bSymLink = entry.bSymLink;
-    record->m_bSpecialFile = entry.bSpecialFile;
-    m_request.m_arrResults.Add(record);
-    return *record;
+    record.m_strPath = joinPath(directory, entry, asciiName);
+    record.m_nativePath = nativePathUnlessAscii(directory, entry, asciiName);
+    record.m_bDirectory = entry.bDirectory;
+    record.m_bSymLink = entry.bSymLink;
+    record.m_bSpecialFile = entry.bSpecialFile;
+    return record;
 }
 
 void ResultCollector::AnnounceError(const QString& path, int osError, const QByteArray& nativePath)

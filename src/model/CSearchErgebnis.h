@@ -8,13 +8,11 @@
 #include <array>
 #include <cstdint>
 
-// One directory entry that passed the walk's filters.
+// One directory entry that passed the walk's filters. A plain value: the
+// result set holds its records by value, without a heap block each.
 class CSearchErgebnis
 {
 public:
-    CSearchErgebnis() = default;
-    virtual ~CSearchErgebnis() = default;
-
     QString m_strPath;          // directory as walked (ending in '/') plus name
     COleDateTime m_dtModified;  // last-write time, local
     std::uint64_t m_nSize = 0;

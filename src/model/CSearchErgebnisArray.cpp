@@ -1,21 +1,31 @@
 #include "model/CSearchErgebnisArray.h"
 
-#include <algorithm>
+#include <utility>
 
-CSearchErgebnisArray::~CSearchErgebnisArray()
+void CSearchErgebnisArray::MarkForRemoval(int index)
 {
-    for (CSearchErgebnis* record : m_records)
-        delete record;
+    if (m_marked.empty())
+        m_marked.resize(m_records.size());
+    m_marked[static_cast<std::size_t>(index)] = true;
 }
 
-void CSearchErgebnisArray::DeleteInPlace(int index)
+bool CSearchErgebnisArray::isMarkedForRemoval(int index) const
 {
-    CSearchErgebnis*& slot = m_records[static_cast<std::size_t>(index)];
-    delete slot;
-    slot = nullptr;
+    return !m_marked.empty() && m_marked[static_cast<std::size_t>(index)];
 }
 
-void CSearchErgebnisArray::RemoveEmptySlots()
+void CSearchErgebnisArray::RemoveMarked()
 {
-    m_records.erase(std::remove(m_records.begin(), m_records.end(), nullptr), m_records.end());
+    if (m_marked.empty())
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (m_marked[i])
+            continue;
+        if (kept != i)
+            m_records[kept] = std::move(m_records[i]);
+        ++kept;
+    }
+    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(kept), m_records.end());
+    m_marked.clear();
 }

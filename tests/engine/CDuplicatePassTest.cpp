@@ -31,12 +31,11 @@ CSearchErgebnisArray* makeRecords(const std::vector<Made>& made)
 {
     auto* results = new CSearchErgebnisArray;
     for (const Made& m : made) {
-        auto* record = new CSearchErgebnis;
-        record->m_strPath = m.path;
-        record->m_nSize = m.size;
-        record->m_strFound = QString("found ") + m.path;
-        record->m_bSymLink = m.symLink;
-        results->Add(record);
+        CSearchErgebnis& record = results->Add();
+        record.m_strPath = m.path;
+        record.m_nSize = m.size;
+        record.m_strFound = QString("found ") + m.path;
+        record.m_bSymLink = m.symLink;
     }
     return results;
 }
@@ -45,7 +44,7 @@ std::vector<bool> marks(const CSearchErgebnisArray& results)
 {
     std::vector<bool> result;
     for (int i = 0; i < results.GetCount(); ++i)
-        result.push_back(results[i]->m_bDuplicate);
+        result.push_back(results[i].m_bDuplicate);
     return result;
 }
 
@@ -108,7 +107,7 @@ TEST(DuplicateStagesTest, DigestStageNeedsEqualSizeEqualDigestAndAFormedDigest)
     std::unique_ptr<CSearchErgebnisArray> results(makeRecords({{"a", 5, 0}, {"b", 5, 0}, {"c", 6, 0}, {"d", 5, 0}, {"e", 5, 0}}));
     const unsigned char digests[] = {1, 1, 1, 2, 2};
     for (int i = 0; i < results->GetCount(); ++i)
-        (*results)[i]->m_checksum.fill(digests[i]);
+        (*results)[i].m_checksum.fill(digests[i]);
     // "e" failed: its leftover digest must not pair it with "d".
     using State = CDuplicatePass::DigestState;
     CDuplicatePass::MarkSharedDigests(*results, {State::Whole, State::Whole, State::Whole, State::Whole, State::None});
@@ -207,17 +206,16 @@ protected:
 
     void add(const QString& relative)
     {
-        auto* record = new CSearchErgebnis;
-        record->m_strPath = tree.path(relative);
-        record->m_nativePath = QFile::encodeName(record->m_strPath);
+        CSearchErgebnis& record = results.Add();
+        record.m_strPath = tree.path(relative);
+        record.m_nativePath = QFile::encodeName(record.m_strPath);
         struct stat info {};
-        ::lstat(record->m_nativePath.constData(), &info);
-        record->m_bSymLink = S_ISLNK(info.st_mode);
-        record->m_bDirectory = S_ISDIR(info.st_mode);
-        record->m_bSpecialFile = !S_ISREG(info.st_mode) && !record->m_bDirectory && !record->m_bSymLink;
+        ::lstat(record.m_nativePath.constData(), &info);
+        record.m_bSymLink = S_ISLNK(info.st_mode);
+        record.m_bDirectory = S_ISDIR(info.st_mode);
+        record.m_bSpecialFile = !S_ISREG(info.st_mode) && !record.m_bDirectory && !record.m_bSymLink;
         // The walk gives directories the size 0.
-        record->m_nSize = record->m_bDirectory ? 0 : static_cast<std::uint64_t>(info.st_size);
-        results.Add(record);
+        record.m_nSize = record.m_bDirectory ? 0 : static_cast<std::uint64_t>(info.st_size);
     }
 
     void run() { CDuplicatePass(feedback, document, nullptr).Run(results); }

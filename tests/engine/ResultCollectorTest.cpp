@@ -89,7 +89,7 @@ protected:
     {
         QStringList names;
         for (int i = 0; i < data.m_arrResults.GetCount(); ++i)
-            names << data.m_arrResults[i]->m_strPath.section('/', -1);
+            names << data.m_arrResults[i].m_strPath.section('/', -1);
         names.sort();
         return names;
     }
@@ -166,7 +166,7 @@ TEST_F(ResultCollectorFilterTest, ResultCarriesTheEntry)
     walkAll(request);
     ASSERT_EQ(request.m_arrResults.GetCount(), 5);
     for (int i = 0; i < request.m_arrResults.GetCount(); ++i) {
-        const CSearchErgebnis& result = *request.m_arrResults[i];
+        const CSearchErgebnis& result = request.m_arrResults[i];
         const QString name = result.m_strPath.section('/', -1);
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(result.m_strPath, tree.path(name));
@@ -210,7 +210,7 @@ TEST_F(ResultCollectorFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrS
         fresh.m_nSizeFrom = fresh.m_nSizeTo = 100;
         walkAll(fresh);
         for (int i = 0; i < fresh.m_arrResults.GetCount(); ++i) {
-            const CSearchErgebnis& result = *fresh.m_arrResults[i];
+            const CSearchErgebnis& result = fresh.m_arrResults[i];
             const QString name = result.m_strPath.section('/', -1);
             if (name == "exact.txt") {
                 EXPECT_EQ(result.m_nSize, row.fileStatted ? 100u : 0u);

@@ -2,55 +2,71 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <QStringList>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// Counts how often each record is destroyed.
-class CountingRecord : public CSearchErgebnis
+QStringList paths(const CSearchErgebnisArray& results)
 {
-public:
-    CountingRecord(int id, std::map<int, int>& deaths) : m_id(id), m_deaths(deaths) {}
-    ~CountingRecord() override { ++m_deaths[m_id]; }
-
-private:
-    int m_id;
-    std::map<int, int>& m_deaths;
-};
-
-TEST(CSearchErgebnisArrayTest, DestructionDeletesRemainingRecordsOnce)
-{
-    std::map<int, int> deaths;
-    std::unique_ptr<CountingRecord> removed;
-    {
-        CSearchErgebnisArray results;
-        for (int id = 0; id < 5; ++id)
-            results.Add(new CountingRecord(id, deaths));
-        removed.reset(static_cast<CountingRecord*>(results.GetAt(1)));
-        results.RemoveAt(1);
-        delete results.GetAt(2);  // the record with id 3
-        results.RemoveAt(2);
-        EXPECT_EQ(results.GetCount(), 3);
-        EXPECT_EQ(deaths, (std::map<int, int>{{3, 1}}));
-    }
-    EXPECT_EQ(deaths, (std::map<int, int>{{0, 1}, {2, 1}, {3, 1}, {4, 1}}));
-    removed.reset();
-    EXPECT_EQ(deaths[1], 1);
+    QStringList list;
+    for (int i = 0; i < results.GetCount(); ++i)
+        list << results[i].m_strPath;
+    return list;
 }
 
-TEST(CSearchErgebnisArrayTest, EmptySetAndEmptySlots)
+CSearchErgebnisArray* filled(int count)
 {
-    { CSearchErgebnisArray empty; }
-    std::map<int, int> deaths;
-    {
-        CSearchErgebnisArray results;
-        results.Add(nullptr);
-        results.Add(new CountingRecord(7, deaths));
-        EXPECT_EQ(results.GetCount(), 2);
+    auto* results = new CSearchErgebnisArray;
+    for (int i = 0; i < count; ++i)
+        results->Add().m_strPath = QString::number(i);
+    return results;
+}
+
+TEST(CSearchErgebnisArrayTest, MarkedRecordsGoInOnePassAndTheRestKeepsItsOrder)
+{
+    const struct {
+        const char* name;
+        std::vector<int> marked;
+        QStringList expected;
+    } rows[] = {
+        {"nothing marked", {}, {"0", "1", "2", "3", "4"}},
+        {"first and last", {0, 4}, {"1", "2", "3"}},
+        {"every other, marked from the end", {4, 2, 0}, {"1", "3"}},
+        {"all", {0, 1, 2, 3, 4}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CSearchErgebnisArray> results(filled(5));
+        for (int index : row.marked)
+            results->MarkForRemoval(index);
+        // Marking moves no index.
+        EXPECT_EQ(results->GetCount(), 5);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(results->GetAt(i).m_strPath, QString::number(i));
+            EXPECT_EQ(results->isMarkedForRemoval(i), std::count(row.marked.begin(), row.marked.end(), i) == 1);
+        }
+        results->RemoveMarked();
+        EXPECT_EQ(paths(*results), row.expected);
+        for (int i = 0; i < results->GetCount(); ++i)
+            EXPECT_FALSE(results->isMarkedForRemoval(i));
     }
-    EXPECT_EQ(deaths, (std::map<int, int>{{7, 1}}));
+}
+
+TEST(CSearchErgebnisArrayTest, NewRecordsCarryTheDefaults)
+{
+    CSearchErgebnisArray results;
+    EXPECT_EQ(results.GetCount(), 0);
+    results.RemoveMarked();
+    CSearchErgebnis& record = results.Add();
+    EXPECT_TRUE(record.m_strPath.isEmpty());
+    EXPECT_EQ(record.m_nSize, 0u);
+    EXPECT_FALSE(record.m_bDuplicate);
+    EXPECT_EQ(record.m_dtModified.GetStatus(), COleDateTime::valid);
+    EXPECT_EQ(results.GetCount(), 1);
 }
 
 } // namespace
