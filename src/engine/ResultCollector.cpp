@@ -120,7 +120,7 @@ ResultCollector::ResultCollector(CSearchData& request, CDocument& document, CVie
 
 WalkAction ResultCollector::OnWalkEntry(const WalkDirectoryPath& directory, const WalkEntry& entry)
 {
-    ++m_nEntries;
+    ++m_entries;
     const bool cancelled = UpdateStatus(directory);
     // The filters are pure, so the cheap name test goes first and spares the
     // stat call of names that fail it.
@@ -145,11 +145,11 @@ bool ResultCollector::UpdateStatus(const WalkDirectoryPath& directory)
     CRunFeedback* feedback = m_request.m_pMainFrame;
     if (!feedback)
         return false;
-    if (!equalFoldingAsciiLetters(directory.Text(), m_strLastDirectory)) {
-        m_strLastDirectory = directory.Text();
-        feedback->SetStatusText(m_strLastDirectory);
+    if (!equalFoldingAsciiLetters(directory.Text(), m_lastDirectory)) {
+        m_lastDirectory = directory.Text();
+        feedback->SetStatusText(m_lastDirectory);
     }
-    feedback->SetFileCount(m_nEntries);
+    feedback->SetFileCount(m_entries);
     return feedback->CheckCancel();
 }
 

@@ -48,6 +48,6 @@ private:
     CDocument& m_document;
     CView* m_sender;
     ProgressThrottle m_throttle;
-    int m_nEntries = 0;
-    QString m_strLastDirectory;
+    int m_entries = 0;
+    QString m_lastDirectory;
 };
