@@ -9,14 +9,10 @@
 
 void WalkEntry::Classify(unsigned char type)
 {
-    if (type == DT_UNKNOWN) {
-        const bool present = Stat();
-        bDirectory = S_ISDIR(Mode());
-        bSymLink = S_ISLNK(Mode());
-        bRegularFile = S_ISREG(Mode());
-        bSpecialFile = present && !bDirectory && !bSymLink && !bRegularFile;
-        return;
-    }
+    // File systems that leave the type unknown cost a stat here; an entry
+    // that vanished stays of no type.
+    if (type == DT_UNKNOWN && Stat())
+        type = static_cast<unsigned char>(IFTODT(Mode()));
     bDirectory = type == DT_DIR;
     bSymLink = type == DT_LNK;
     bRegularFile = type == DT_REG;

@@ -19,8 +19,8 @@ struct WalkEntry
     bool bRegularFile = false;   // from the listing; else a directory, link or special file
     bool bSpecialFile = false;   // a FIFO, socket or device: listed, never opened
 
-    // Sets the type flags from the listing's d_type; a file system that
-    // leaves it unknown costs a stat here.
+    // Sets the type flags from the listing's d_type (DT_*); DT_UNKNOWN, which
+    // some file systems give, is resolved by a stat.
     void Classify(unsigned char type);
 
     // The name decoded for display, matching and sorting.

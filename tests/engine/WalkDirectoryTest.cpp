@@ -14,6 +14,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 #include <functional>
 #include <new>
 
@@ -292,6 +296,44 @@ TEST_F(WalkDirectoryTest, StatOfAVanishedEntryTellsWhy)
     };
     walk(false, false, removing);
     EXPECT_EQ(error, ENOENT);
+}
+
+// The type from the listing, and from a stat where the file system reports
+// none (DT_UNKNOWN).
+TEST_F(WalkDirectoryTest, EntryTypeFromTheListingOrFromAStat)
+{
+    const struct {
+        const char* name;
+        unsigned char listed;
+        bool directory, link, regular, special;
+    } rows[] = {
+        {"a.txt", DT_REG, false, false, true, false},
+        {"sub", DT_DIR, true, false, false, false},
+        {"file-link", DT_LNK, false, true, false, false},
+        {"pipe", DT_FIFO, false, false, false, true},
+        {"socket", DT_SOCK, false, false, false, true},
+        {"char device", DT_CHR, false, false, false, true},
+        {"block device", DT_BLK, false, false, false, true},
+        {"a.txt", DT_UNKNOWN, false, false, true, false},
+        {"sub", DT_UNKNOWN, true, false, false, false},
+        {"file-link", DT_UNKNOWN, false, true, false, false},
+        {"pipe", DT_UNKNOWN, false, false, false, true},
+        {"vanished", DT_UNKNOWN, false, false, false, false},
+    };
+    const int dirFd = ::open(tree.nativeRoot().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " listed as " + std::to_string(row.listed));
+        WalkEntry entry;
+        entry.dirFd = dirFd;
+        entry.nativeName = row.name;
+        entry.Classify(row.listed);
+        EXPECT_EQ(entry.bDirectory, row.directory);
+        EXPECT_EQ(entry.bSymLink, row.link);
+        EXPECT_EQ(entry.bRegularFile, row.regular);
+        EXPECT_EQ(entry.bSpecialFile, row.special);
+    }
+    ::close(dirFd);
 }
 
 // Counts entries and keeps only the path of the one named "deepest.txt".
