@@ -46,6 +46,27 @@ bool isSameDirectory(int fd, const Frame& frame)
     return ::fstat(fd, &info) == 0 && info.st_dev == frame.device && info.st_ino == frame.inode;
 }
 
+// Opens the directory levels steps above fd (fd stays open). A relative
+// path holds at most MAX_CLIMB steps, so longer ways go in several.
+int climb(int fd, std::size_t levels)
+{
+    constexpr std::size_t MAX_CLIMB = 1000;  // "../" each: within PATH_MAX
+    int current = fd;
+    while (levels > 0 && current >= 0) {
+        const std::size_t steps = std::min(levels, MAX_CLIMB);
+        QByteArray up;
+        up.reserve(static_cast<qsizetype>(3 * steps));
+        for (std::size_t i = 0; i < steps; ++i)
+            up.append("../");
+        const int next = ::openat(current, up.constData(), DIRECTORY_FLAGS);
+        if (current != fd)
+            ::close(current);
+        current = next;
+        levels -= steps;
+    }
+    return current == fd ? -1 : current;
+}
+
 // Appends the entries of one getdents64 call, without "." and "..".
 void appendEntries(const char* records, std::size_t bytes, std::vector<char>& entries)
 {
@@ -72,6 +93,8 @@ public:
     // The visitor may throw (an allocation); no listing stays open then.
     ~TreeWalk()
     {
+        if (m_carryFd >= 0)
+            ::close(m_carryFd);
         for (const Frame& frame : m_frames) {
             if (frame.fd >= 0)
                 ::close(frame.fd);
@@ -88,7 +111,7 @@ private:
     void List(Frame& frame);
     void PushOutShallowest();
     void Leave();
-    void Reopen(std::size_t index, int childFd);
+    void Reopen(std::size_t index, int below, std::size_t levels);
     int OpenByPath(std::size_t index) const;
     void Fail(int error, qsizetype pathLength, bool startDirectory = false);
     void ShowDirectory(qsizetype pathLength) { m_directory.MoveTo(QByteArrayView(m_path.constData(), pathLength)); }
@@ -100,6 +123,10 @@ private:
     WalkDirectoryPath m_directory;
     std::vector<Frame> m_frames;
     std::size_t m_firstOpen = 0;  // frames from here to the top are open
+    // While leaving a run of pushed-out directories: a descriptor of a
+    // directory m_carryLevels below the top frame.
+    int m_carryFd = -1;
+    std::size_t m_carryLevels = 0;
     std::unique_ptr<char[]> m_chunk;
 };
 
@@ -203,15 +230,30 @@ void TreeWalk::PushOutShallowest()
 }
 
 // The directory left stays on the stack until its parent is open again, so
-// that its descriptor is closed also when the visitor throws meanwhile.
+// that its descriptor is closed also when the visitor throws meanwhile. A
+// parent pushed out with nothing left to report is not reopened: the
+// descriptor from below is carried up until a directory needs one again.
 void TreeWalk::Leave()
 {
     const std::size_t top = m_frames.size() - 1;
-    // Reopened even with nothing left in it: its ".." serves the next level up.
-    if (top > 0 && m_frames[top - 1].fd < 0)
-        Reopen(top - 1, m_frames[top].fd);
-    if (m_frames[top].fd >= 0)
-        ::close(m_frames[top].fd);
+    Frame& done = m_frames[top];
+    // The way back up: the directory's own descriptor, or the one carried.
+    const bool own = done.fd >= 0;
+    const int below = own ? done.fd : m_carryFd;
+    const std::size_t levels = own ? 1 : m_carryLevels + 1;
+    if (top > 0 && m_frames[top - 1].fd < 0 && below >= 0
+        && m_frames[top - 1].next >= m_frames[top - 1].entries.size()) {
+        m_carryFd = below;
+        m_carryLevels = levels;
+        done.fd = -1;
+    } else {
+        if (top > 0 && m_frames[top - 1].fd < 0)
+            Reopen(top - 1, below, levels);
+        if (below >= 0)
+            ::close(below);
+        done.fd = -1;
+        m_carryFd = -1;
+    }
     m_frames.pop_back();
     if (m_frames.empty())
         return;
@@ -220,13 +262,13 @@ void TreeWalk::Leave()
     ShowDirectory(m_frames.back().pathLength);
 }
 
-// ".." of the directory just left is the parent unless something was moved
-// meanwhile; the device and inode tell. Else the parent is looked up again
+// levels times ".." from a directory below is the directory unless something
+// was moved meanwhile; the device and inode tell. Else it is looked up again
 // from the start directory, name by name.
-void TreeWalk::Reopen(std::size_t index, int childFd)
+void TreeWalk::Reopen(std::size_t index, int below, std::size_t levels)
 {
     Frame& frame = m_frames[index];
-    int fd = childFd >= 0 ? ::openat(childFd, "..", DIRECTORY_FLAGS) : -1;
+    int fd = below >= 0 ? climb(below, levels) : -1;
     if (fd >= 0 && !isSameDirectory(fd, frame)) {
         ::close(fd);
         fd = -1;
