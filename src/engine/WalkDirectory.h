@@ -29,6 +29,7 @@ struct WalkSummary
 //
 // The walk is iterative and shares one path buffer; it keeps at most a few
 // dozen directories open however deep the tree (each directory is listed in
-// full when entered; one left earlier is reopened through ".." when the walk
-// returns to it), so no depth runs out of stack or descriptors.
+// full when entered; one pushed out is reopened through ".." when the walk
+// comes back to it with entries left), so no depth runs out of stack or
+// descriptors.
 WalkSummary WalkDirectory(const QByteArray& nativeDirectory, const WalkContext& context, WalkVisitor& visitor);
