@@ -60,7 +60,7 @@ int CliApplication::Run(const QList<QByteArray>& args)
     try {
         return RunChecked(args);
     } catch (const std::exception& failure) {
-        std::fprintf(m_errors, "varemo-cli: unerwarteter Fehler: %s\n", failure.what());
+        PrintError(QStringLiteral("varemo-cli: unerwarteter Fehler: ") + QString::fromUtf8(failure.what()));
         return 3;
     }
 }
