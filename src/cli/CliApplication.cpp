@@ -60,7 +60,7 @@ int CliApplication::Run(const QList<QByteArray>& args)
     try {
         return RunChecked(args);
     } catch (const std::exception& failure) {
-        std::fprintf(m_errors, "varemo-cli: unerwarteter Fehler: %s\n", failure.what());
+        PrintError(QStringLiteral("varemo-cli: unerwarteter Fehler: ") + QString::fromUtf8(failure.what()));
         return 3;
     }
 }
@@ -81,7 +81,7 @@ int CliApplication::RunChecked(const QList<QByteArray>& args)
     document.AddView(&form);
     CliOptions::SetFreshDefaults(form.m_values);
     if (!options.m_strOpenPath.isEmpty() && !document.OnOpenDocument(options.m_strOpenPath)) {
-        std::fprintf(m_errors, "%s\n", document.GetLastError().toUtf8().constData());
+        PrintError(document.GetLastError());
         return 1;
     }
     CFormValues values = form.m_values;
@@ -93,8 +93,8 @@ int CliApplication::RunChecked(const QList<QByteArray>& args)
 
 int CliApplication::Search(const CFormValues& values, const QByteArray& nativeDirectory, CVaremoDoc& document)
 {
-    ConsoleFeedback feedback(m_errors, ::isatty(::fileno(m_errors)) == 1);
-    ResultPrinter printer(feedback, m_errors);
+    ConsoleFeedback feedback(m_errors, EscapingFor(m_errors) == Escaping::Terminal);
+    ResultPrinter printer(feedback, m_errors, EscapingFor(m_errors));
     document.AddView(&printer);
     CSearchRun run(feedback, document, nullptr, document.m_bBusy);
 
@@ -102,13 +102,25 @@ int CliApplication::Search(const CFormValues& values, const QByteArray& nativeDi
     const bool ran = run.Run(values, nativeDirectory);
     document.RemoveView(&printer);
     feedback.ClearLine();
-    if (ran && !printer.WriteRows(m_out))
+    if (ran && !printer.WriteRows(m_out, EscapingFor(m_out)))
         return OutputError();
     return ran ? 0 : 1;
 }
 
+Escaping CliApplication::EscapingFor(std::FILE* stream)
+{
+    return ::isatty(::fileno(stream)) == 1 ? Escaping::Terminal : Escaping::Cells;
+}
+
+void CliApplication::PrintError(const QString& text)
+{
+    std::fprintf(m_errors, "%s\n", EscapeControls(text.toUtf8(), EscapingFor(m_errors)).constData());
+}
+
 int CliApplication::OutputError()
 {
+    if (errno == EPIPE)
+        return 0;
     const QString message = FileErrorMessage(FileErrorCauseFromErrno(errno), QStringLiteral("die Standardausgabe"));
     std::fprintf(m_errors, "varemo-cli: %s\n", message.toUtf8().constData());
     return 3;
@@ -116,8 +128,7 @@ int CliApplication::OutputError()
 
 int CliApplication::UsageError(const QString& message)
 {
-    std::fprintf(m_errors, "varemo-cli: %s\nAufruf: varemo-cli [OPTIONEN] [VERZEICHNIS]; "
-                           "Hilfe mit varemo-cli --help\n",
-                 message.toUtf8().constData());
+    PrintError(QStringLiteral("varemo-cli: ") + message);
+    std::fputs("Aufruf: varemo-cli [OPTIONEN] [VERZEICHNIS]; Hilfe mit varemo-cli --help\n", m_errors);
     return 2;
 }

@@ -1,5 +1,6 @@
 #include "cli/ConsoleFeedback.h"
 
+#include "cli/CellEscaping.h"
 #include "framework/StringTable.h"
 
 #include <algorithm>
@@ -38,8 +39,8 @@ QString fitToWidth(const QString& text, int width)
 
 }  // namespace
 
-ConsoleFeedback::ConsoleFeedback(std::FILE* errors, bool showProgress)
-    : m_errors(errors), m_bShowProgress(showProgress)
+ConsoleFeedback::ConsoleFeedback(std::FILE* errors, bool terminal)
+    : m_errors(errors), m_bShowProgress(terminal)
 {
 }
 
@@ -74,9 +75,10 @@ void ConsoleFeedback::Progress(int /*value*/, int mode, int textId)
 
 void ConsoleFeedback::ShowMessage(int stringId, const QString& arg)
 {
-    const QString text = FormatString(stringId, arg);
+    const QByteArray text = FormatString(stringId, arg).toUtf8();
     ClearLine();
-    std::fprintf(m_errors, "%s\n", text.toUtf8().constData());
+    const Escaping escaping = m_bShowProgress ? Escaping::Terminal : Escaping::Cells;
+    std::fprintf(m_errors, "%s\n", EscapeControls(text, escaping).constData());
     std::fflush(m_errors);
 }
 

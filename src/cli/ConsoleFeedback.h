@@ -8,11 +8,13 @@
 
 // The run feedback of the command-line front end: validation messages on the
 // error stream, and when that is a terminal one progress line redrawn in
-// place (the run already throttles its calls).
+// place (the run already throttles its calls) and control characters of the
+// messages shown escaped.
 class ConsoleFeedback : public CRunFeedback
 {
 public:
-    ConsoleFeedback(std::FILE* errors, bool showProgress);
+    // terminal: errors is a terminal.
+    ConsoleFeedback(std::FILE* errors, bool terminal);
 
     void SetStatusText(const QString& text) override;
     void SetFileCount(int n) override;

@@ -15,16 +15,16 @@ namespace {
 constexpr qsizetype FLUSH_SIZE = 1 << 20;
 
 // The exact way for any text: UTF-8 with the cell escapes.
-void appendEscapedText(QByteArray& out, QStringView text)
+void appendEscapedText(QByteArray& out, QStringView text, Escaping escaping)
 {
     const QByteArray bytes = text.toUtf8();
-    AppendEscaped(out, bytes.constData(), bytes.size());
+    AppendEscaped(out, bytes.constData(), bytes.size(), escaping);
 }
 
 // A cell's text. Printable ASCII without a backslash, by far the most common,
 // is narrowed straight into out in one branch-free pass; anything else takes
 // the exact way.
-void appendText(QByteArray& out, QStringView text)
+void appendText(QByteArray& out, QStringView text, Escaping escaping)
 {
     const qsizetype start = out.size();
     out.resize(start + text.size());
@@ -33,26 +33,26 @@ void appendText(QByteArray& out, QStringView text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         *to++ = static_cast<char>(u);
-        unusual |= static_cast<char16_t>((u < 0x20) | (u >= 0x80) | (u == u'\\'));
+        unusual |= static_cast<char16_t>((u < 0x20) | (u >= 0x7f) | (u == u'\\'));
     }
     if (unusual) {
         out.truncate(start);
-        appendEscapedText(out, text);
+        appendEscapedText(out, text, escaping);
     }
 }
 
 // Directory, name and extension of the native path, split where the display
 // path splits ('/' and '.' are single bytes in every encoding we meet).
-void appendNativeParts(QByteArray& out, const QByteArray& path)
+void appendNativeParts(QByteArray& out, const QByteArray& path, Escaping escaping)
 {
     const qsizetype nameStart = path.lastIndexOf('/') + 1;
     const qsizetype dot = path.lastIndexOf('.');
     const qsizetype extStart = dot >= nameStart ? dot : path.size();
-    AppendEscaped(out, path.constData(), nameStart);
+    AppendEscaped(out, path.constData(), nameStart, escaping);
     out += '\t';
-    AppendEscaped(out, path.constData() + nameStart, extStart - nameStart);
+    AppendEscaped(out, path.constData() + nameStart, extStart - nameStart, escaping);
     out += '\t';
-    AppendEscaped(out, path.constData() + extStart, path.size() - extStart);
+    AppendEscaped(out, path.constData() + extStart, path.size() - extStart, escaping);
 }
 
 // The size cell as GroupThousands writes it: '.' between groups of three.
@@ -78,6 +78,7 @@ void appendDate(QByteArray& out, const COleDateTime& date)
 // cell is made once per folder.
 struct FolderCell
 {
+    Escaping escaping = Escaping::Cells;
     QString text;
     QByteArray bytes;
 };
@@ -87,7 +88,7 @@ void appendFolder(QByteArray& out, const QString& folder, FolderCell& cell)
     if (!folder.isSharedWith(cell.text)) {
         cell.text = folder;
         cell.bytes.resize(0);
-        appendText(cell.bytes, folder);
+        appendText(cell.bytes, folder, cell.escaping);
     }
     out += cell.bytes;
 }
@@ -97,26 +98,27 @@ void appendRow(QByteArray& out, const ResultRow& row, FolderCell& folder)
     if (row.m_nativePath.isEmpty()) {
         appendFolder(out, row.m_strFolder, folder);
         out += '\t';
-        appendText(out, row.m_strFileName);
+        appendText(out, row.m_strFileName, folder.escaping);
         out += '\t';
-        appendText(out, row.m_strExtension);
+        appendText(out, row.m_strExtension, folder.escaping);
     } else {
-        appendNativeParts(out, row.m_nativePath);
+        appendNativeParts(out, row.m_nativePath, folder.escaping);
     }
     out += row.m_bDirectory ? "\tJa\t" : "\t\t";
-    appendText(out, row.m_strFound);
+    appendText(out, row.m_strFound, folder.escaping);
     out += '\t';
     appendDate(out, row.m_dtModified);
     out += '\t';
     appendGroupedSize(out, row.m_nSize);
     out += '\t';
-    appendText(out, row.m_strChecksum);
+    appendText(out, row.m_strChecksum, folder.escaping);
     out += '\n';
 }
 
 }  // namespace
 
-ResultPrinter::ResultPrinter(ConsoleFeedback& feedback, std::FILE* errors) : m_feedback(feedback), m_errors(errors)
+ResultPrinter::ResultPrinter(ConsoleFeedback& feedback, std::FILE* errors, Escaping errorEscaping)
+    : m_feedback(feedback), m_errors(errors), m_errorEscaping(errorEscaping)
 {
 }
 
@@ -157,7 +159,8 @@ void ResultPrinter::AddRow(const CHint& hint)
 void ResultPrinter::WriteError(const CHint& hint)
 {
     const QByteArray path = hint.m_nativePath.isEmpty() ? hint.m_strPath.toUtf8() : hint.m_nativePath;
-    const QByteArray line = EscapeCell(path) + '\t' + EscapeCell(hint.m_strText.toUtf8()) + '\n';
+    const QByteArray line = EscapeCell(path, m_errorEscaping) + '\t'
+                            + EscapeCell(hint.m_strText.toUtf8(), m_errorEscaping) + '\n';
     m_feedback.ClearLine();
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), m_errors);
 }
@@ -168,11 +171,11 @@ void ResultPrinter::AppendRow(QByteArray& out, const ResultRow& row)
     appendRow(out, row, folder);
 }
 
-bool ResultPrinter::WriteRows(std::FILE* out) const
+bool ResultPrinter::WriteRows(std::FILE* out, Escaping escaping) const
 {
     QByteArray buffer;
     buffer.reserve(FLUSH_SIZE + 4096);
-    FolderCell folder;
+    FolderCell folder{escaping, {}, {}};
     for (const ResultRow& row : m_rows) {
         appendRow(buffer, row, folder);
         if (buffer.size() >= FLUSH_SIZE) {

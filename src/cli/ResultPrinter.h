@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CellEscaping.h"
 #include "framework/CView.h"
 #include "model/ResultRow.h"
 
@@ -17,13 +18,15 @@ class ConsoleFeedback;
 class ResultPrinter : public CView
 {
 public:
-    ResultPrinter(ConsoleFeedback& feedback, std::FILE* errors);
+    // errorEscaping: Terminal when errors is one.
+    ResultPrinter(ConsoleFeedback& feedback, std::FILE* errors, Escaping errorEscaping = Escaping::Cells);
 
     void OnUpdate(CView* sender, int code, CObject* hint) override;
 
-    // One tab-separated line per row, in the present order. False when the
-    // stream could not take them all (errno tells why).
-    bool WriteRows(std::FILE* out) const;
+    // One tab-separated line per row, in the present order (escaping:
+    // Terminal when out is one). False when the stream could not take them
+    // all (errno tells why).
+    bool WriteRows(std::FILE* out, Escaping escaping = Escaping::Cells) const;
 
     // Appends the eight cells of a row, escaped, joined by tabs, ending in
     // '\n'. The first three cells carry the path's own bytes.
@@ -35,6 +38,7 @@ private:
 
     ConsoleFeedback& m_feedback;
     std::FILE* m_errors;
+    Escaping m_errorEscaping;
     std::vector<ResultRow> m_rows;
     QSet<QString> m_extensions;
 };

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -11,6 +12,9 @@ int main(int argc, char* argv[])
     RaiseOpenFileLimit();
     // Raw bytes: a start directory not valid in the locale's encoding must
     // still be found.
+    // A reader that closes the pipe early must not kill us: writes then fail
+    // with EPIPE, which ends the program quietly.
+    std::signal(SIGPIPE, SIG_IGN);
     QList<QByteArray> args;
     for (int i = 1; i < argc; ++i)
         args.append(QByteArray(argv[i]));

@@ -1,8 +1,9 @@
 #include "engine/CChecksummer.h"
 
 #include "engine/MD5.h"
-#include "platform/ExclusiveFile.h"
+#include "framework/StringTable.h"
 #include "platform/FileError.h"
+#include "platform/SharedReadFile.h"
 
 #include <algorithm>
 
@@ -21,23 +22,38 @@ CChecksummer::CChecksummer(std::size_t chunkLimit)
 }
 
 bool CChecksummer::FileChecksum(const QString& path, const QByteArray& nativePath, std::uint64_t size,
-                                std::array<unsigned char, 16>& digest, QString& text)
+                                std::array<unsigned char, 16>& digest, QString& text, QString* reason)
 {
     digest.fill(0);
     text.clear();
+    if (reason)
+        reason->clear();
     if (size == 0)
         return true;
     const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_readSize));
     MD5 md5;
+    std::uint64_t digested = 0;
     try {
-        ExclusiveFile file;
+        SharedReadFile file;
         file.Open(nativePath, path);
         char* buffer = m_buffer.Reserve(piece);
+        PieceReader reader(file, m_isCancelled, piece);
         for (std::size_t n = piece; n == piece;) {
-            n = file.Read(buffer, piece);
+            n = reader.Read(buffer, piece);
             md5.Update(buffer, n);
+            digested += n;
         }
-    } catch (const CFileException&) {
+        if (reader.isCancelled())
+            return false;
+    } catch (const CFileException& failure) {
+        if (reason)
+            *reason = failure.GetErrorMessage();
+        return false;
+    }
+    // Bytes that were not digested must never pair.
+    if (digested != size) {
+        if (reason)
+            *reason = LoadString(IDS_READ_ERROR);
         return false;
     }
     md5.Finalize();

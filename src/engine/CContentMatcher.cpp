@@ -3,7 +3,7 @@
 #include "engine/TextSearch.h"
 #include "framework/StringTable.h"
 #include "platform/CodePage.h"
-#include "platform/ExclusiveFile.h"
+#include "platform/SharedReadFile.h"
 #include "platform/FileError.h"
 
 #include <algorithm>
@@ -37,6 +37,8 @@ public:
     // On the first chunk: settles the mode by the byte order mark and returns
     // where the text starts.
     std::size_t Begin(const char* data, std::size_t bytes);
+    // Bytes the next chunk shares with this one, once the mode is settled.
+    std::size_t Overlap() const { return m_unicode ? m_needles.wideOverlap : m_needles.ansiOverlap; }
     // Searches bytes at text (followed by two zero bytes); folds it in place.
     void SearchChunk(char* text, std::size_t bytes);
     bool anyFound() const { return m_anyFound; }
@@ -93,13 +95,14 @@ void FileSearch::scan(Unit* text, std::size_t maxUnits, const std::vector<std::b
 
 // Reads and searches chunk by chunk; returns the total of bytes read, each
 // overlap counted once.
-std::uint64_t searchChunks(ExclusiveFile& file, char* buffer, std::size_t chunk, bool chunked, FileSearch& search)
+std::uint64_t searchChunks(SharedReadFile& file, PieceReader& reader, char* buffer, std::size_t chunk,
+                           bool chunked, FileSearch& search)
 {
     std::uint64_t total = 0;
     for (bool first = true;; first = false) {
-        const std::size_t n = file.Read(buffer, chunk);
+        const std::size_t n = reader.Read(buffer, chunk);
         total += n;
-        if (n == 0)
+        if (n == 0 || reader.isCancelled())
             break;
         // Ends the data both as an 8-bit and as a 16-bit string.
         buffer[n] = buffer[n + 1] = 0;
@@ -108,10 +111,18 @@ std::uint64_t searchChunks(ExclusiveFile& file, char* buffer, std::size_t chunk,
         search.SearchChunk(buffer + start, n - start);
         if (!chunked || n != chunk)
             break;
-        file.SeekFromCurrent(-static_cast<std::int64_t>(OVERLAP));
-        total -= OVERLAP;
+        file.SeekFromCurrent(-static_cast<std::int64_t>(search.Overlap()));
+        total -= search.Overlap();
     }
     return total;
+}
+
+// A string of L bytes is cut by a border only when a chunk ends inside it,
+// so L - 1 shared bytes suffice; even, so UTF-16 units stay aligned.
+std::size_t overlapFor(std::size_t longest)
+{
+    const std::size_t overlap = std::max(OVERLAP, longest > 0 ? longest - 1 : 0);
+    return overlap + overlap % 2;
 }
 
 void removeTrailingSeparators(QString& found)
@@ -128,14 +139,20 @@ const SearchNeedles& CContentMatcher::needlesFor(const QStringList& strings, boo
 {
     if (strings == m_needles.strings && caseSensitive == m_needles.caseSensitive)
         return m_needles;
-    m_needles = SearchNeedles{strings, caseSensitive, {}, {}};
+    m_needles = SearchNeedles{strings, caseSensitive, {}, {}, 0, 0};
+    std::size_t longestAnsi = 0;
+    std::size_t longestWide = 0;
     for (const QString& text : strings) {
         const QString folded = foldedCopy(text, caseSensitive);
         m_needles.wide.emplace_back(reinterpret_cast<const char16_t*>(folded.utf16()),
                                     static_cast<std::size_t>(folded.size()));
         const QByteArray bytes = ToAnsi(folded);
         m_needles.ansi.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        longestAnsi = std::max(longestAnsi, m_needles.ansi.back().size());
+        longestWide = std::max(longestWide, 2 * m_needles.wide.back().size());
     }
+    m_needles.ansiOverlap = overlapFor(longestAnsi);
+    m_needles.wideOverlap = overlapFor(longestWide);
     return m_needles;
 }
 
@@ -152,18 +169,23 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
     error.clear();
     if (strings.isEmpty())
         return true;
-    FileSearch search(needlesFor(strings, caseSensitive), unicode, found);
+    const SearchNeedles& needles = needlesFor(strings, caseSensitive);
+    FileSearch search(needles, unicode, found);
+    // Each chunk must reach past the shared bytes, and stay even for UTF-16.
+    const std::size_t chunkLimit = std::max({m_chunkLimit, 2 * needles.ansiOverlap, 2 * needles.wideOverlap});
     try {
-        ExclusiveFile file;
+        SharedReadFile file;
         file.Open(nativePath, path);
         if (statusOnOpen) {
             *statusOnOpen = {file.Size(), file.ModifiedTime()};
             size = file.Size();
         }
-        const bool chunked = size >= m_chunkLimit;
-        const std::size_t chunk = chunked ? m_chunkLimit : static_cast<std::size_t>(size);
+        const bool chunked = size >= chunkLimit;
+        const std::size_t chunk = chunked ? chunkLimit : static_cast<std::size_t>(size);
         char* buffer = m_buffer.Reserve(chunk + 2);
-        if (searchChunks(file, buffer, chunk, chunked, search) != size)
+        PieceReader reader(file, m_isCancelled);
+        const std::uint64_t total = searchChunks(file, reader, buffer, chunk, chunked, search);
+        if (total != size && !reader.isCancelled())
             error = LoadString(IDS_READ_ERROR);
     } catch (const CFileException& failure) {
         error = failure.GetErrorMessage().left(MESSAGE_LIMIT - 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Constants.h"
+#include "engine/PieceReader.h"
 #include "engine/ReadBuffer.h"
 
 #include <QByteArray>
@@ -27,13 +28,20 @@ struct SearchNeedles
     bool caseSensitive = false;
     std::vector<std::string> ansi;
     std::vector<std::u16string> wide;
+    // Bytes each chunk shares with the next, for 8-bit and for UTF-16 text:
+    // enough for the longest string to be found across a border, at least
+    // 100, even so that UTF-16 units stay aligned.
+    std::size_t ansiOverlap = 0;
+    std::size_t wideOverlap = 0;
 };
 
 // Decides which search strings a file contains. Files of at least the chunk
 // limit are read in chunks of that size, each next chunk starting 100 bytes
-// before the end of the previous one, so strings of up to 100 bytes are found
-// across a border. Keeps one read buffer from file to file (at most chunk
-// limit + 2 bytes), and the strings as searched while the list stays.
+// (or the longest string's length less one, if more) before the end of the
+// previous one, so every string is found across a border. A file is read at
+// most to the size it had when opened. Keeps one read buffer from file to
+// file (at most chunk limit + 2 bytes), and the strings as searched while
+// the list stays.
 //
 // A file that begins FF FE is searched as UTF-16LE when unicode is set; else
 // the strings are converted to the locale's 8-bit set. The text of a chunk
@@ -64,6 +72,10 @@ public:
 
     std::size_t bufferCapacity() const { return m_buffer.capacity(); }
 
+    // Asked between the pieces of a file's read. A cancelled file counts with
+    // what was found in the chunks searched before, without an error.
+    void setCancelCheck(PieceReader::CancelCheck check) { m_isCancelled = std::move(check); }
+
 private:
     // Prepared once per list of strings rather than once per file.
     const SearchNeedles& needlesFor(const QStringList& strings, bool caseSensitive);
@@ -71,4 +83,5 @@ private:
     std::size_t m_chunkLimit;
     ReadBuffer m_buffer;
     SearchNeedles m_needles;
+    PieceReader::CancelCheck m_isCancelled;
 };

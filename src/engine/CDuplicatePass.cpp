@@ -8,8 +8,8 @@
 #include "model/CHint.h"
 #include "model/CSearchErgebnisArray.h"
 #include "model/HintCodes.h"
-#include "platform/ExclusiveFile.h"
 #include "platform/FileError.h"
+#include "platform/SharedReadFile.h"
 
 #include <QHashFunctions>
 
@@ -50,16 +50,22 @@ std::vector<State> closeGaps(CSearchErgebnisArray& results, const std::vector<St
 }
 
 // The first bytes and their count: equal fingerprints are only a hint, the
-// MD5 digest decides.
-bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fingerprint)
+// MD5 digest decides. A file whose length changed since the walk is
+// reported at once.
+bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fingerprint, QString& reason)
 {
     char buffer[CDuplicatePass::PREFIX_LENGTH];
     std::uint64_t count = 0;
     try {
-        ExclusiveFile file;
+        SharedReadFile file;
         file.Open(NativePathOf(record), record.m_strPath);
         count = file.Read(buffer, sizeof buffer);
-    } catch (const CFileException&) {
+        if (file.Size() != record.m_nSize || count != std::min<std::uint64_t>(record.m_nSize, sizeof buffer)) {
+            reason = LoadString(IDS_READ_ERROR);
+            return false;
+        }
+    } catch (const CFileException& failure) {
+        reason = failure.GetErrorMessage();
         return false;
     }
     const std::uint64_t hash = qHashBits(buffer, count, 0);
@@ -72,11 +78,17 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
 
 CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CView* sender, TickSource ticks)
     : m_feedback(feedback), m_document(document), m_sender(sender), m_ticks(std::move(ticks)),
-      m_checksum([this](const CSearchErgebnis& record, Digest& digest, QString& text) {
-          return m_checksummer.FileChecksum(record.m_strPath, NativePathOf(record), record.m_nSize, digest, text);
+      m_readThrottle(m_ticks),
+      m_checksum([this](const CSearchErgebnis& record, Digest& digest, QString& text, QString& reason) {
+          return m_checksummer.FileChecksum(record.m_strPath, NativePathOf(record), record.m_nSize, digest, text,
+                                            &reason);
       }),
       m_prefix(prefixFingerprint), m_isPairable(isPairableEntry)
 {
+    // The window lets the user act only in CheckCancel: ask it once per
+    // interval, and the flag (raised by Ctrl+C) between every two pieces.
+    m_checksummer.setCancelCheck(
+        [this] { return m_readThrottle.isDue() ? m_feedback.CheckCancel() : m_feedback.m_bCancel.load(); });
 }
 
 void CDuplicatePass::Run(CSearchErgebnisArray& results)
@@ -143,16 +155,20 @@ void CDuplicatePass::FormDigest(CSearchErgebnis& record, DigestState& state)
         FormWholeDigest(record, state);
         return;
     }
-    state = m_prefix(record, record.m_checksum) ? DigestState::Prefix : DigestState::None;
+    QString reason;
+    state = m_prefix(record, record.m_checksum, reason) ? DigestState::Prefix : DigestState::None;
     if (state == DigestState::None)
-        AnnounceError(record);
+        AnnounceError(record, reason);
 }
 
 void CDuplicatePass::FormWholeDigest(CSearchErgebnis& record, DigestState& state)
 {
-    state = m_checksum(record, record.m_checksum, record.m_strChecksum) ? DigestState::Whole : DigestState::None;
-    if (state == DigestState::None)
-        AnnounceError(record);
+    QString reason;
+    state = m_checksum(record, record.m_checksum, record.m_strChecksum, reason) ? DigestState::Whole
+                                                                                 : DigestState::None;
+    // A read stopped by a cancel is no fault of the file.
+    if (state == DigestState::None && !(reason.isEmpty() && m_feedback.m_bCancel.load()))
+        AnnounceError(record, reason);
 }
 
 bool CDuplicatePass::CompleteDigests(CSearchErgebnisArray& results, std::vector<DigestState>& states,
@@ -216,8 +232,11 @@ void CDuplicatePass::AnnounceMarked(const CSearchErgebnisArray& results)
     }
 }
 
-void CDuplicatePass::AnnounceError(const CSearchErgebnis& record)
+void CDuplicatePass::AnnounceError(const CSearchErgebnis& record, const QString& reason)
 {
-    CHint hint = CHint::fromError(record.m_strPath, LoadString(IDS_CHECKSUM_FAILED), record.m_nativePath);
+    QString text = LoadString(IDS_CHECKSUM_FAILED);
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    CHint hint = CHint::fromError(record.m_strPath, text, record.m_nativePath);
     m_document.UpdateAllViews(m_sender, HINT_ADD_ERROR, &hint);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CChecksummer.h"
+#include "engine/ProgressThrottle.h"
 #include "platform/TickCount.h"
 
 #include <QByteArray>
@@ -15,7 +16,6 @@ class CRunFeedback;
 class CSearchErgebnis;
 class CSearchErgebnisArray;
 class CView;
-class ProgressThrottle;
 
 // Keeps the results that have a partner of equal size and equal MD5 digest,
 // fills their checksums and announces them in index order (HINT_ADD_RESULT).
@@ -28,17 +28,19 @@ class ProgressThrottle;
 //
 // Never paired: symbolic links and entries that are neither regular files nor
 // directories (an empty FIFO is no duplicate of an empty file), and records
-// whose digest could not be formed (they get an error row instead).
+// whose digest could not be formed, among them files whose length no longer
+// is the walk's size (they get an error row with the reason instead).
 class CDuplicatePass
 {
 public:
     using Digest = std::array<unsigned char, 16>;
-    // Forms a record's digest; false when that failed.
-    using ChecksumFunction = std::function<bool(const CSearchErgebnis&, Digest&, QString&)>;
+    // Forms a record's digest and its text; false, with the reason (empty
+    // when cancelled), when that failed.
+    using ChecksumFunction = std::function<bool(const CSearchErgebnis&, Digest&, QString& text, QString& reason)>;
     using PairablePredicate = std::function<bool(const CSearchErgebnis&)>;
     // Forms a fingerprint of a record's first PREFIX_LENGTH bytes; false when
-    // the file cannot be read.
-    using PrefixFunction = std::function<bool(const CSearchErgebnis&, Digest&)>;
+    // the file cannot be read or no longer has the walk's size, with the reason.
+    using PrefixFunction = std::function<bool(const CSearchErgebnis&, Digest&, QString& reason)>;
 
     static constexpr std::size_t PREFIX_LENGTH = 4096;
 
@@ -81,12 +83,14 @@ private:
     bool CompleteDigests(CSearchErgebnisArray& results, std::vector<DigestState>& states, ProgressThrottle& throttle);
     void FormWholeDigest(CSearchErgebnis& record, DigestState& state);
     void AnnounceMarked(const CSearchErgebnisArray& results);
-    void AnnounceError(const CSearchErgebnis& record);
+    void AnnounceError(const CSearchErgebnis& record, const QString& reason);
 
     CRunFeedback& m_feedback;
     CDocument& m_document;
     CView* m_sender;
     TickSource m_ticks;
+    // Paces the cancel checks inside one file's read.
+    ProgressThrottle m_readThrottle;
     CChecksummer m_checksummer;
     ChecksumFunction m_checksum;
     PrefixFunction m_prefix;

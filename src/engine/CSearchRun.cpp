@@ -138,6 +138,11 @@ void CSearchRun::MatchContent(const CFormValues& values, const QStringList& stri
     CSearchErgebnisArray& results = request.m_arrResults;
     const int count = results.GetCount();
     ProgressThrottle throttle(m_ticks);
+    // Inside one long file: the flag (Ctrl+C) between pieces, the window's
+    // CheckCancel once per interval.
+    ProgressThrottle readThrottle(m_ticks);
+    m_matcher.setCancelCheck(
+        [&] { return readThrottle.isDue() ? m_feedback.CheckCancel() : m_feedback.m_bCancel.load(); });
     m_feedback.Progress(count, PROGRESS_START, IDS_READING_FILE);
     for (int i = count - 1, k = 0; i >= 0; --i, ++k) {
         MatchRecord(values, strings, request, i);
@@ -147,6 +152,7 @@ void CSearchRun::MatchContent(const CFormValues& values, const QStringList& stri
                 break;
         }
     }
+    m_matcher.setCancelCheck({});
     // Dropped records are only marked in the loop, so that no index moves.
     results.RemoveMarked();
     m_feedback.Progress(0, PROGRESS_STOP);

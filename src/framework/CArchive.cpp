@@ -18,7 +18,9 @@ constexpr std::uint8_t BYTE_ESCAPE = 0xFF;
 constexpr std::uint16_t UNICODE_MARK = 0xFFFE;
 constexpr std::uint16_t WORD_ESCAPE = 0xFFFF;
 constexpr std::uint32_t DWORD_ESCAPE = 0xFFFFFFFF;
-constexpr std::uint64_t MAX_TEXT_LENGTH = 0x7FFFFFFF;
+// Characters of one text; no form needs more, and a larger claim must not
+// make the loader allocate beyond what the file holds.
+constexpr std::uint64_t MAX_TEXT_LENGTH = 1 << 20;
 // 1 January 100 and 31 December 9999, the calendar a date-time can show.
 constexpr double MIN_DATE = -657434.0;
 constexpr double MAX_DATE = 2958466.0;
@@ -227,23 +229,24 @@ std::uint64_t CArchive::ReadLength(bool& utf16)
     const std::uint32_t dword = ReadU32();
     if (dword < DWORD_ESCAPE)
         return dword;
-    const std::uint64_t quad = ReadU64();
-    if (quad > MAX_TEXT_LENGTH)
-        throw CArchiveException(CArchiveException::badFormat);
-    return quad;
+    return ReadU64();
 }
 
 QString CArchive::ReadString()
 {
     bool utf16 = false;
     const std::uint64_t length = ReadLength(utf16);
-    const std::uint64_t bytes = utf16 ? length * 2 : length;
-    Require(bytes);
-    QByteArray data(static_cast<qsizetype>(bytes), Qt::Uninitialized);
-    ReadBytes(data.data(), data.size());
-    if (!utf16)
+    if (length > MAX_TEXT_LENGTH)
+        throw CArchiveException(CArchiveException::badFormat);
+    Require(utf16 ? length * 2 : length);
+    if (!utf16) {
+        QByteArray data(static_cast<qsizetype>(length), Qt::Uninitialized);
+        ReadBytes(data.data(), data.size());
         return FromAnsi(data);
+    }
+    // Read in place: the text is the only copy.
     QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
-    qFromLittleEndian<char16_t>(data.constData(), text.size(), text.data());
+    ReadBytes(text.data(), text.size() * 2);
+    qFromLittleEndian<char16_t>(text.constData(), text.size(), text.data());
     return text;
 }

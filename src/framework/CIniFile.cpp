@@ -5,6 +5,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,23 +72,28 @@ void CIniFile::parseEntry(const QString& text, Line& line)
 void CIniFile::Parse(const QByteArray& bytes)
 {
     m_sections.assign(1, Section());
+    m_bBom = bytes.startsWith(UTF8_BOM);
     const QList<QByteArray> lines = bytes.split('\n');
+    m_lineEnd = lines.size() > 1 && lines[0].endsWith('\r') ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QByteArray raw = lines[i];
-        if (i == 0 && raw.startsWith(UTF8_BOM))
+        if (i == 0 && m_bBom)
             raw.remove(0, UTF8_BOM.size());
-        if (raw.endsWith('\r'))
+        QByteArray end = "\n";
+        if (raw.endsWith('\r')) {
             raw.chop(1);
+            end = "\r\n";
+        }
         if (i == lines.size() - 1 && raw.isEmpty())
             break;  // the final line end
         const QString text = QString::fromUtf8(raw);
         const QString trimmed = text.trimmed();
         const qsizetype close = trimmed.indexOf(u']');
         if (trimmed.startsWith(u'[') && close > 0) {
-            m_sections.push_back(Section{trimmed.mid(1, close - 1).trimmed(), raw, {}});
+            m_sections.push_back(Section{trimmed.mid(1, close - 1).trimmed(), raw, {}, end});
             continue;
         }
-        Line line{raw, {}, {}};
+        Line line{raw, {}, {}, end};
         parseEntry(text, line);
         m_sections.back().lines.push_back(line);
     }
@@ -92,12 +101,12 @@ void CIniFile::Parse(const QByteArray& bytes)
 
 QByteArray CIniFile::ToBytes() const
 {
-    QByteArray bytes;
+    QByteArray bytes = m_bBom ? UTF8_BOM : QByteArray();
     for (const Section& section : m_sections) {
         if (!section.header.isEmpty())
-            bytes += section.header + '\n';
+            bytes += section.header + lineEnd(section.headerEnd);
         for (const Line& line : section.lines)
-            bytes += line.raw + '\n';
+            bytes += line.raw + lineEnd(line.end);
     }
     return bytes;
 }
@@ -105,14 +114,21 @@ QByteArray CIniFile::ToBytes() const
 bool CIniFile::Load(const QString& path)
 {
     Parse({});
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_FILE_SIZE)
+    // Without O_NONBLOCK a FIFO would keep the start waiting for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT;
+    QFile file;
+    struct stat info {};
+    const bool isFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MAX_FILE_SIZE;
+    if (!isFile || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
-    const QByteArray bytes = file.readAll();
+    }
+    // Up to the size seen at open: a file that grows meanwhile stays capped.
+    const QByteArray bytes = file.read(info.st_size);
     // A short read would be written back as the whole file.
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError || bytes.size() != info.st_size)
         return false;
     Parse(bytes);
     return true;
@@ -158,8 +174,8 @@ CIniFile::Section& CIniFile::sectionFor(const QString& name)
     // A blank line before a new section, unless the file is still empty.
     Section& last = m_sections.back();
     if (!last.lines.empty() || !last.header.isEmpty())
-        last.lines.push_back(Line{QByteArray(), {}, {}});
-    m_sections.push_back(Section{name, (u'[' + name + u']').toUtf8(), {}});
+        last.lines.push_back(Line{QByteArray(), {}, {}, {}});
+    m_sections.push_back(Section{name, (u'[' + name + u']').toUtf8(), {}, {}});
     return m_sections.back();
 }
 
@@ -178,7 +194,7 @@ bool CIniFile::SetString(const QString& section, const QString& key, const QStri
     auto end = lines.end();
     while (end != lines.begin() && (end - 1)->key.isEmpty() && (end - 1)->raw.trimmed().isEmpty())
         --end;
-    lines.insert(end, Line{entryBytes(name, value), name, value});
+    lines.insert(end, Line{entryBytes(name, value), name, value, {}});
     return true;
 }
 

@@ -9,15 +9,18 @@
 // and key names match without regard to case, the first of duplicate keys
 // wins. Every line that is not changed here (comments, blanks, garbage and
 // other programs' entries, whatever their encoding) is written back byte for
-// byte. Values with line breaks cannot be stored.
+// byte, with its own line end ("\r\n" or "\n"); a UTF-8 BOM stays. Values
+// with line breaks cannot be stored.
 class CIniFile
 {
 public:
-    // Replaces the content; UTF-8, "\r\n" or "\n" line ends, a BOM is dropped.
+    // Replaces the content; UTF-8, "\r\n" or "\n" line ends, a BOM is kept
+    // aside. New lines take the line end of the first line.
     void Parse(const QByteArray& bytes);
     QByteArray ToBytes() const;
 
-    // False (and empty content) when the file cannot be read or is larger than
+    // False (and empty content) when the file cannot be read, is no regular
+    // file (a FIFO or device is never waited on or read) or is larger than
     // MAX_FILE_SIZE; a missing file is empty.
     bool Load(const QString& path);
     // Written atomically; raises CFileException.
@@ -38,12 +41,14 @@ private:
         QByteArray raw;  // the line as written out, without its line end
         QString key;     // empty for lines that are not entries
         QString value;
+        QByteArray end;  // its line end; empty: the file's own
     };
     struct Section
     {
         QString name;
         QByteArray header;  // the header line; empty for the lines before the first header
         std::vector<Line> lines;
+        QByteArray headerEnd;
     };
 
     const Line* findEntry(const QString& section, const QString& key) const;
@@ -51,5 +56,9 @@ private:
     // Fills key and value when text is an entry.
     static void parseEntry(const QString& text, Line& line);
 
+    QByteArray lineEnd(const QByteArray& end) const { return end.isEmpty() ? m_lineEnd : end; }
+
     std::vector<Section> m_sections;
+    bool m_bBom = false;
+    QByteArray m_lineEnd = "\n";
 };

@@ -91,4 +91,34 @@ TEST(ResultPrinterTest, RowsOfOneFolderShareTheCellButKeepTheirText)
     std::fclose(errors);
 }
 
+// A file name can hold escape sequences; on a terminal they are shown, not
+// obeyed. Pipes and files get the documented bytes.
+TEST(CellEscapingTest, TerminalSeesControlCharactersEscaped)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        QByteArray cell;
+        QByteArray terminalCell;
+        QByteArray terminalMessage;
+    } rows[] = {
+        {"plain", "a b.txt", "a b.txt", "a b.txt", "a b.txt"},
+        {"cell escapes", "t\tn\nr\rb\\", "t\\tn\\nr\\rb\\\\", "t\\tn\\nr\\rb\\\\",
+         "t\\x09n\\x0ar\\x0db\\"},
+        {"title and clear screen", "\x1b]0;owned\x07\x1b[2J", "\x1b]0;owned\x07\x1b[2J",
+         "\\x1b]0;owned\\x07\\x1b[2J", "\\x1b]0;owned\\x07\\x1b[2J"},
+        {"DEL and C1 CSI in UTF-8", "a\x7f\xc2\x9b" "1m", "a\x7f\xc2\x9b" "1m", "a\\x7f\\xc2\\x9b" "1m",
+         "a\\x7f\\xc2\\x9b" "1m"},
+        {"other UTF-8 stays", "Gr\xc3\xbc\xc2\xa0" "e", "Gr\xc3\xbc\xc2\xa0" "e", "Gr\xc3\xbc\xc2\xa0" "e",
+         "Gr\xc3\xbc\xc2\xa0" "e"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(EscapeCell(row.text), row.cell);
+        EXPECT_EQ(EscapeCell(row.text, Escaping::Terminal), row.terminalCell);
+        EXPECT_EQ(EscapeControls(row.text, Escaping::Cells), row.text);
+        EXPECT_EQ(EscapeControls(row.text, Escaping::Terminal), row.terminalMessage);
+    }
+}
+
 }  // namespace

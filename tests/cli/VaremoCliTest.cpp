@@ -12,8 +12,11 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <csignal>
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -120,7 +123,10 @@ TEST_F(VaremoCliTest, DuplicatesCarryTheirChecksum)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, line("sub/", "Dup1", ".bin", "", "12", md5) + line("sub/", "dup2", ".bin", "", "12", md5));
     // The locked file shares its size with two others, so its digest was tried.
-    EXPECT_EQ(run.err, tree.nativePath("locked.txt") + QString::fromUtf8("\tFehler bei der Bildung der Prüfsumme\n").toUtf8());
+    // The row names the writer's lock as the reason.
+    const QByteArray locked = tree.nativePath("locked.txt");
+    EXPECT_EQ(run.err, locked + "\tFehler bei der Bildung der Pr\xc3\xbc" "fsumme: Freigabeverletzung beim Zugriff auf "
+                           + locked + ".\n");
 }
 
 TEST_F(VaremoCliTest, StartDirectoryNotValidUtf8IsSearched)
@@ -249,6 +255,92 @@ TEST(VaremoCliUsageTest, HelpExplainsEveryOption)
         EXPECT_TRUE(run.out.contains(QByteArray(option) + ' ')) << run.out.constData();
     }
     EXPECT_TRUE(run.out.contains("Rückgabewerte"));
+}
+
+// Runs varemo-cli with standard output on a pipe whose reader has gone;
+// sigpipe: the disposition the program inherits. Returns the wait status;
+// errors: what it wrote to standard error.
+int runIntoClosedPipe(const QList<QByteArray>& args, void (*sigpipe)(int), QByteArray& errors)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return -1;
+    std::FILE* err = std::tmpfile();
+    QList<QByteArray> copies = args;
+    QByteArray program(VAREMO_CLI_PATH);
+    std::vector<char*> argv{program.data()};
+    for (QByteArray& arg : copies)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::close(out[0]);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, sigpipe);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(::fileno(err), STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    errors = ContentOf(err);
+    std::fclose(err);
+    return status;
+}
+
+// `varemo-cli ... | head -1`: the reader leaves early; that ends the
+// program quietly with 0, whatever SIGPIPE's disposition.
+TEST_F(VaremoCliTest, ReaderClosingThePipeEndsQuietly)
+{
+    const struct {
+        const char* name;
+        void (*sigpipe)(int);
+    } rows[] = {{"SIGPIPE default", SIG_DFL}, {"SIGPIPE ignored", SIG_IGN}};
+    for (const auto& row : rows) {
+        for (const QList<QByteArray>& args : {QList<QByteArray>{tree.nativeRoot()}, QList<QByteArray>{"--help"}}) {
+            SCOPED_TRACE(std::string(row.name) + " " + args.first().constData());
+            QByteArray errors;
+            const int status = runIntoClosedPipe(args, row.sigpipe, errors);
+            EXPECT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            // The locked file's error row is all; no word about the output.
+            EXPECT_FALSE(errors.contains("Standardausgabe")) << errors.constData();
+        }
+    }
+}
+
+// On a terminal a file name cannot set the title or clear the screen: the
+// control characters of rows and error rows are shown escaped.
+TEST_F(VaremoCliTest, TerminalSeesControlCharactersEscaped)
+{
+    add("title\x1b]0;owned\x07.txt", "Test");
+    add("clear\x1b[2J.txt", "x");
+    int master = -1;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QByteArray program(VAREMO_CLI_PATH);
+        QByteArray strings("Test");
+        QByteArray option("-s");
+        QByteArray root = tree.nativeRoot();
+        char* argv[] = {program.data(), option.data(), strings.data(), root.data(), nullptr};
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    QByteArray screen;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+        screen.append(buffer, n);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ::close(master);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(screen.contains("title\\x1b]0;owned\\x07\t.txt\t")) << screen.constData();
+    EXPECT_FALSE(screen.contains("\x1b]0;"));
+    EXPECT_FALSE(screen.contains("\x1b[2J"));
+    EXPECT_FALSE(screen.contains("\x07"));
 }
 
 }  // namespace

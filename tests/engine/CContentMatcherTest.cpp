@@ -122,6 +122,9 @@ TEST_F(CContentMatcherTest, FailuresBecomeGermanMessages)
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     tree.dir("folder");
     tree.fifo("pipe");
+    tree.file("target.txt", "Test");
+    tree.symlink("link.txt", "target.txt");
+    tree.symlink("zero", "/dev/zero");
     const QString longPath = tree.path(QString(1100, 'n') + "/x");
     const struct {
         const char* name;
@@ -132,6 +135,9 @@ TEST_F(CContentMatcherTest, FailuresBecomeGermanMessages)
         {"locked", locked, "Freigabeverletzung beim Zugriff auf " + locked + "."},
         {"directory", tree.path("folder"), "Zugriff auf " + tree.path("folder") + " wurde verweigert."},
         {"FIFO never blocks", tree.path("pipe"), "Zugriff auf " + tree.path("pipe") + " wurde verweigert."},
+        {"link swapped in is not followed", tree.path("link.txt"),
+         tree.path("link.txt") + " enthält eine falsche Pfadangabe."},
+        {"link to a device is not opened", tree.path("zero"), tree.path("zero") + " enthält eine falsche Pfadangabe."},
         {"message cut to 999 characters", longPath, (longPath + " enthält eine falsche Pfadangabe.").left(999)},
     };
     for (const auto& row : rows) {
@@ -212,7 +218,9 @@ TEST_F(ChunkedMatcherTest, ChunkBordersAndOverlap)
         {"in two chunks, list order per chunk", placed(placed(filler(2000), 10, "Demo"), 1500, "Test"),
          {"Test", "Demo"}, true, "Demo, Test"},
         {"100 bytes across a border are found", placed(filler(1500), 901, hundred), {hundred}, true, hundred},
-        {"longer strings across a border are missed", placed(filler(1500), 890, long120), {long120}, true, ""},
+        {"longer strings across a border are found", placed(filler(1500), 890, long120), {long120}, true, long120},
+        {"longer strings in their larger overlap: per chunk", placed(filler(1500), 880, long120), {long120, "Test"},
+         true, long120 + ", " + long120},
         {"exactly the limit: a full chunk and its overlap", placed(filler(1000), 996, "Test"), {"Test"}, true,
          "Test, Test"},
         {"zero byte ends only its chunk", placed(placed(filler(1500), 10, QByteArray(1, '\0')), 1200, "Test"),
@@ -252,6 +260,39 @@ TEST_F(ChunkedMatcherTest, GrownChunkedFileIsReadToItsEnd)
     EXPECT_EQ(shrunk.error, "Lesefehler");
 }
 
+// A log written while it is searched: the read ends at the size seen at
+// open, so the search ends and the appended text is not searched.
+TEST_F(ChunkedMatcherTest, GrowingFileIsReadToItsSizeAtOpen)
+{
+    const QString path = tree.file("log.txt", filler(2500));
+    int pieces = 0;
+    small.setCancelCheck([&] {
+        QFile file(path);
+        if (file.open(QIODevice::Append))
+            file.write(QByteArray(2000, '.') + "Test");
+        return ++pieces > 1000;
+    });
+    const Outcome out = search(small, path, {"Test"}, true, false, 2500);
+    small.setCancelCheck({});
+    EXPECT_FALSE(out.result);
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(pieces, 2);  // before the chunks at 900 and 1800
+}
+
+// A cancel stops between two pieces: no read error, found what was searched.
+TEST_F(ChunkedMatcherTest, CancelStopsInsideAFile)
+{
+    const QString path = tree.file("big.txt", placed(placed(filler(5000), 10, "Demo"), 4000, "Test"));
+    int pieces = 0;
+    small.setCancelCheck([&] { return ++pieces == 2; });
+    const Outcome out = search(small, path, {"Demo", "Test"});
+    small.setCancelCheck({});
+    EXPECT_TRUE(out.result);
+    EXPECT_EQ(out.found, "Demo");
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(pieces, 2);
+}
+
 TEST_F(ChunkedMatcherTest, SizeAndTimeFromTheOpenFile)
 {
     const QString path = tree.file("late.bin", placed(filler(2000), 1500, "Test"));
@@ -273,6 +314,34 @@ TEST_F(ChunkedMatcherTest, SizeAndTimeFromTheOpenFile)
                                          error, &untouched));
     EXPECT_EQ(error, missing + " wurde nicht gefunden.");
     EXPECT_EQ(untouched.nSize, 77u);
+}
+
+// A 150-byte string across the 100 MiB border is found: the overlap follows
+// the longest string.
+TEST(CContentMatcherDefaultLimitTest, LongStringAcrossTheBorderIsFound)
+{
+    TempTree tree;
+    const QString path = tree.file("sparse.bin");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const off_t size = static_cast<off_t>(CHUNK_LIMIT) + 500;
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    // A chunk's text ends at its first zero byte, so only the second chunk
+    // (from 150 bytes before the border) sees the string, which starts 140
+    // bytes before the border.
+    const QByteArray needle = QByteArray(149, 'N') + 'E';
+    const QByteArray text = QByteArray(10, 'x') + needle;
+    ASSERT_EQ(::pwrite(fd, text.constData(), static_cast<size_t>(text.size()),
+                       static_cast<off_t>(CHUNK_LIMIT) - 150), text.size());
+    ::close(fd);
+
+    CContentMatcher matcher;
+    QString found;
+    QString error;
+    EXPECT_TRUE(matcher.FindStringsInFile(path, QFile::encodeName(path), static_cast<std::uint64_t>(size), true,
+                                          false, {QString::fromLatin1(needle)}, found, error));
+    EXPECT_EQ(found, QString::fromLatin1(needle));
+    EXPECT_EQ(error, QString());
 }
 
 TEST(CContentMatcherDefaultLimitTest, SparseFileJustAbove100MiBIsReadInTwoChunks)

@@ -59,7 +59,8 @@ protected:
         results.reset(makeRecords(made));
         CDuplicatePass pass(feedback, document, nullptr, FakeClock(clockStep).source());
         pass.setPairable([](const CSearchErgebnis& r) { return !r.m_bSymLink; });
-        pass.setChecksumFunction([this, made](const CSearchErgebnis& r, CDuplicatePass::Digest& digest, QString& text) {
+        pass.setChecksumFunction([this, made](const CSearchErgebnis& r, CDuplicatePass::Digest& digest, QString& text,
+                                              QString&) {
             digested.append(r.m_strPath);
             for (const Made& m : made) {
                 if (r.m_strPath == m.path && m.content != 0) {
@@ -71,7 +72,7 @@ protected:
             text.clear();
             return false;
         });
-        pass.setPrefixFunction([this, made](const CSearchErgebnis& r, CDuplicatePass::Digest& digest) {
+        pass.setPrefixFunction([this, made](const CSearchErgebnis& r, CDuplicatePass::Digest& digest, QString&) {
             prefixed.append(r.m_strPath);
             for (const Made& m : made) {
                 const char prefix = m.prefix != 0 ? m.prefix : m.content;
@@ -159,6 +160,7 @@ TEST_F(DuplicatePassTest, FailedDigestGivesErrorRowAndNeverPairs)
     run({{"ok1", 4, 'k'}, {"bad1", 4, 0}, {"ok2", 4, 'k'}, {"bad2", 4, 0}, {"late", 4, 0, false, 'k'}});
 
     EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"bad2", "bad1", "late"}));
+    // Without a reason the text stands alone.
     for (const CHint* hint : view.hints(HINT_ADD_ERROR))
         EXPECT_EQ(hint->m_strText, LoadString(IDS_CHECKSUM_FAILED));
     EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"ok1", "ok2"}));
@@ -295,8 +297,81 @@ TEST_F(DuplicatePassOnDiskTest, LockedFileGivesTheChecksumError)
     run();
     ::close(fd);
     EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("locked.bin")}));
-    EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText, QString::fromUtf8("Fehler bei der Bildung der Prüfsumme"));
+    EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText,
+              QString::fromUtf8("Fehler bei der Bildung der Prüfsumme: Freigabeverletzung beim Zugriff auf ")
+                  + tree.path("locked.bin") + ".");
     EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("a.bin"), tree.path("b.bin")}));
+}
+
+// Other readers hold shared locks: their files pair as any other.
+TEST_F(DuplicatePassOnDiskTest, FileAnotherReaderHoldsStillPairs)
+{
+    tree.file("a.bin", "same");
+    tree.file("b.bin", "same");
+    add("a.bin");
+    add("b.bin");
+    const int fd = ::open(QFile::encodeName(tree.path("a.bin")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    run();
+    ::close(fd);
+    EXPECT_TRUE(view.paths(HINT_ADD_ERROR).isEmpty());
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("a.bin"), tree.path("b.bin")}));
+}
+
+// Files that changed between the walk and the read pair only on what was
+// digested: a changed length is an error row, never a pair.
+TEST_F(DuplicatePassOnDiskTest, FilesChangedSinceTheWalkNeverPair)
+{
+    const QByteArray big(CDuplicatePass::PREFIX_LENGTH + 10, 'b');
+    const QString readError = QString::fromUtf8("Fehler bei der Bildung der Prüfsumme: Lesefehler");
+    const struct {
+        QByteArray atWalk;
+        QByteArray atRead;
+    } rows[] = {
+        // truncated to nothing, truncated, grown, grown beyond the first bytes
+        {"thirteen byte", ""},
+        {"thirteen byte", "thirteen"},
+        {"thirteen byte", "thirteen bytes and more"},
+        {big, big + "more"},
+    };
+    QStringList changed;
+    int number = 0;
+    for (const auto& row : rows) {
+        const QString one = QString("one%1").arg(number);
+        const QString two = QString("two%1").arg(number++);
+        tree.file(one, row.atWalk);
+        tree.file(two, row.atWalk);
+        add(one);
+        add(two);
+        tree.file(one, row.atRead);
+        tree.file(two, row.atRead);
+        changed << tree.path(one) << tree.path(two);
+    }
+    run();
+    EXPECT_TRUE(view.paths(HINT_ADD_RESULT).isEmpty());
+    QStringList errors = view.paths(HINT_ADD_ERROR);
+    errors.sort();
+    changed.sort();
+    EXPECT_EQ(errors, changed);
+    for (const CHint* hint : view.hints(HINT_ADD_ERROR))
+        EXPECT_EQ(hint->m_strText, readError) << qPrintable(hint->m_strPath);
+}
+
+// A file swapped for a link since the walk is not followed: not to its
+// target's content, not into a device.
+TEST_F(DuplicatePassOnDiskTest, FileSwappedForALinkIsNotFollowed)
+{
+    tree.file("target", "same content");
+    tree.file("one", "same content");
+    tree.file("two", "same content");
+    add("one");
+    add("two");
+    ::unlink(QFile::encodeName(tree.path("two")).constData());
+    tree.symlink("two", "target");
+    run();
+    EXPECT_TRUE(view.paths(HINT_ADD_RESULT).isEmpty());
+    ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("two")}));
+    EXPECT_TRUE(view.hints(HINT_ADD_ERROR)[0]->m_strText.endsWith(" enthält eine falsche Pfadangabe."));
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ TEST(CArchiveTest, TextLengthEscalatesAtEachLimit)
         {65534, hex("ffffff" "feff0000")},
         {65535, hex("ffffff" "ffff0000")},
         {70000, hex("ffffff" "70110100")},
+        {1 << 20, hex("ffffff" "00001000")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.length);
@@ -201,9 +202,16 @@ TEST(CArchiveTest, MalformedDataFailsWithUnexpectedFormat)
         {"length escape cut short", hex("ff2c"), CArchiveException::endOfFile},
         {"UTF-16 mark only", hex("fffeff"), CArchiveException::endOfFile},
         {"odd byte of a UTF-16 text", hex("fffeff02") + "abc", CArchiveException::endOfFile},
-        {"u32 length of 4 GiB - 2", hex("ffffff" "feffffff") + "abc", CArchiveException::endOfFile},
-        {"UTF-16 u32 length of 2 G units", hex("fffeffffffff" "ffffff7f"), CArchiveException::endOfFile},
-        {"u64 length at the limit, no data", hex("ffffffffffffff" "ffffff7f00000000"), CArchiveException::endOfFile},
+        {"8-bit text of 1 MiB cut short", hex("ffffff" "00001000") + "abc", CArchiveException::endOfFile},
+        {"UTF-16 text of 1 Mi units cut short", hex("fffeffffffff" "00001000") + QByteArray((1 << 21) - 1, 'a'),
+         CArchiveException::endOfFile},
+        // Texts above 1 Mi characters are refused even when the file holds them.
+        {"8-bit text above 1 MiB", hex("ffffff" "01001000") + QByteArray((1 << 20) + 1, 'a'),
+         CArchiveException::badFormat},
+        {"UTF-16 text above 1 Mi units", hex("fffeffffffff" "01001000") + QByteArray((1 << 21) + 2, 'a'),
+         CArchiveException::badFormat},
+        {"u32 length of 4 GiB - 2", hex("ffffff" "feffffff") + "abc", CArchiveException::badFormat},
+        {"UTF-16 u32 length of 2 G units", hex("fffeffffffff" "ffffff7f"), CArchiveException::badFormat},
         {"u64 length above the limit", hex("ffffffffffffff" "0000008000000000"), CArchiveException::badFormat},
         {"u64 length far above the limit", hex("ffffffffffffff" "ffffffffffffffff"), CArchiveException::badFormat},
     };

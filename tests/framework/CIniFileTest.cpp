@@ -140,13 +140,53 @@ TEST(CIniFileTest, WritesUntouchedLinesBackByteForByte)
               "  ; Notiz \xe4\n"
               "Quoted=\"a\"\n");
     ASSERT_TRUE(ini.SetString(QStringLiteral("Dialoge"), QStringLiteral("DlgSortieren"), QStringLiteral("AB")));
-    EXPECT_EQ(ini.ToBytes(), QByteArray("[Programme]\n"
-                                        "Editor = /opt/M\xfcller/edit %s\n"
+    EXPECT_EQ(ini.ToBytes(), QByteArray("[Programme]\r\n"
+                                        "Editor = /opt/M\xfcller/edit %s\r\n"
                                         "  ; Notiz \xe4\n"
                                         "Quoted=\"a\"\n"
-                                        "\n"
-                                        "[Dialoge]\n"
-                                        "DlgSortieren=AB\n"));
+                                        "\r\n"
+                                        "[Dialoge]\r\n"
+                                        "DlgSortieren=AB\r\n"));
+}
+
+// A file written by an editor that starts with a BOM and ends lines with
+// CR LF must keep both where we did not change it.
+TEST(CIniFileTest, KeepsTheBomAndEachLinesEnd)
+{
+    CIniFile ini;
+    ini.Parse("\xef\xbb\xbf[Programme]\r\nEditor=kate %s\r\nDlg=1\n");
+    ASSERT_TRUE(ini.SetString(QStringLiteral("Programme"), QStringLiteral("Editor"), QStringLiteral("gedit %s")));
+    EXPECT_EQ(ini.GetString(QStringLiteral("Programme"), QStringLiteral("Editor")), QStringLiteral("gedit %s"));
+    EXPECT_EQ(ini.ToBytes(), QByteArray("\xef\xbb\xbf[Programme]\r\nEditor=gedit %s\r\nDlg=1\n"));
+
+    CIniFile plain;
+    plain.Parse("[A]\nk=v\n");
+    plain.SetString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("w"));
+    EXPECT_EQ(plain.ToBytes(), QByteArray("[A]\nk=v\n\n[B]\nk=w\n"));
+}
+
+// Start-up must neither wait on a FIFO nor read a device until memory runs
+// out: anything but a regular file counts as unreadable (and is therefore
+// never overwritten).
+TEST(CIniFileTest, OnlyRegularFilesAreRead)
+{
+    TempTree tree;
+    tree.fifo(QStringLiteral("fifo.ini"));
+    tree.dir(QStringLiteral("dir.ini"));
+    tree.symlink(QStringLiteral("zero.ini"), "/dev/zero");
+    tree.file(QStringLiteral("real.ini"), "[A]\nk=v\n");
+    tree.symlink(QStringLiteral("link.ini"), "real.ini");
+    const struct {
+        const char* name;
+        bool loads;
+    } rows[] = {
+        {"fifo.ini", false}, {"dir.ini", false}, {"zero.ini", false}, {"link.ini", true}, {"missing.ini", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CIniFile ini;
+        EXPECT_EQ(ini.Load(tree.path(QString::fromLatin1(row.name))), row.loads);
+    }
 }
 
 // A file we will not read whole counts as unreadable, so it is never

@@ -70,4 +70,18 @@ TEST_F(ProfileTest, UnreadableFileIsNeverOverwritten)
     EXPECT_EQ(contents(path), QByteArray("[Keep]\nk=v\n"));
 }
 
+// A FIFO in the settings file's place neither blocks the start nor is
+// replaced by a regular file.
+TEST_F(ProfileTest, FifoStartsWithDefaultsAndStays)
+{
+    tree.fifo("varemo.ini");
+    const QString path = tree.path("varemo.ini");
+    SetProfileFile(path);
+    EXPECT_EQ(GetProfileString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_FALSE(WriteProfileString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 } // namespace
