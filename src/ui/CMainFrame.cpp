@@ -256,7 +256,7 @@ void CMainFrame::CreateListPanes()
 // The form keeps at least its template's height, so nothing of it is hidden.
 void CMainFrame::SetInitialPaneHeights()
 {
-    const int height = m_wndSplitter->height();
+    const int height = m_wndSplitter->height() - 2 * m_wndSplitter->handleWidth();
     const int form = std::max(FORM_PANE_HEIGHT, m_pTextView->TemplateSize().height() + 4);
     m_wndSplitter->setSizes({form, std::max(0, height - form - ERROR_PANE_HEIGHT), ERROR_PANE_HEIGHT});
 }

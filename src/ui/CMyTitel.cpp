@@ -34,6 +34,8 @@ bool Fits(const QRectF& box, const QSize& size)
 float CMyTitel::FitFontSize(const QString& text, const QString& family, const QSize& size)
 {
     float points = START_SIZE;
+    if (text.isEmpty())
+        return points;  // nothing to fit
     while (!Fits(MeasureText(text, BannerFont(family, points)), size) && points > SMALLEST_SIZE)
         points -= SIZE_STEP;
     return points;
