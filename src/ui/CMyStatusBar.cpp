@@ -25,7 +25,7 @@ CMyStatusBar::CMyStatusBar(QWidget* parent) : QStatusBar(parent)
         m_panes[i]->setFixedWidth(PANE_WIDTHS[i]);
         m_panes[i]->setFrameShape(QFrame::StyledPanel);
         m_panes[i]->setFrameShadow(QFrame::Sunken);
-        m_panes[i]->setAccessibleName(PaneTip(i));
+        m_panes[i]->setAccessibleDescription(PaneTip(i));
         addPermanentWidget(m_panes[i]);
     }
 }
