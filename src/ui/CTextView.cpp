@@ -147,7 +147,6 @@ void CTextView::CreateControls()
 {
     const DialogUnits units(font());
     m_templateSize = units.toPixels(0, 0, TEMPLATE_WIDTH, TEMPLATE_HEIGHT).size();
-    setMinimumSize(m_templateSize);
     QLabel* pendingLabel = nullptr;
     std::vector<QWidget*> created;
     for (const FormControl& spec : CONTROLS) {
@@ -171,6 +170,9 @@ void CTextView::CreateControls()
         pendingLabel = spec.kind == Kind::Label ? static_cast<QLabel*>(control) : nullptr;
     }
     WidenGroupsToContent(units, created);
+    // Widened captions and groups may reach past the template's right edge.
+    m_templateSize = m_templateSize.expandedTo(QSize(childrenRect().right() + units.baseX(), 0));
+    setMinimumSize(m_templateSize);
     m_cbRelativeDate = static_cast<QComboBox*>(Control(IDC_RELATIVE_DATE));
     m_wndTitel = static_cast<CMyTitel*>(Control(IDC_TITEL));
     m_cbSizeUnitFrom = static_cast<QComboBox*>(Control(IDC_SIZE_UNIT_FROM));

@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -288,6 +289,33 @@ TEST_F(CMainFrameTest, ThreePanesAndTheBarsToggle)
 
     frame.Action(ID_NEXT_PANE)->trigger();
     QApplication::processEvents();
+    frame.hide();
+}
+
+TEST_F(CMainFrameTest, SplitMovesTheBarsWithTheKeyboard)
+{
+    frame.show();
+    QApplication::processEvents();
+    const QList<int> before = frame.GetSplitter()->sizes();
+    const auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(frame.GetSplitter(), &event);
+    };
+    frame.Action(ID_WINDOW_SPLIT)->trigger();
+    press(Qt::Key_Down);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    const QList<int> after = frame.GetSplitter()->sizes();
+    EXPECT_EQ(after[0], before[0] + 8);
+    EXPECT_EQ(after[1], before[1] - 16);
+    EXPECT_EQ(after[2], before[2] + 8);
+
+    frame.Action(ID_WINDOW_SPLIT)->trigger();
+    press(Qt::Key_Down);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(frame.GetSplitter()->sizes(), after);
+    EXPECT_EQ(paneTexts()[0], QStringLiteral("Bereit"));
     frame.hide();
 }
 
