@@ -26,11 +26,15 @@
 
 #include <unistd.h>
 
+namespace {
+
 enum class Kind { Label, Edit, SizeEdit, Button, Group, Check, Combo, Picker, Titel };
+
+} // namespace
 
 // One control of the form's template: position and size in dialog units. An
 // edit, combo or picker is named for screen readers after what stands before it.
-struct FormControl
+struct CTextView::FormControl
 {
     int id;  // 0: a label or group box
     Kind kind;
@@ -42,6 +46,7 @@ struct FormControl
 namespace {
 
 // In template order, which is also the tab order.
+using FormControl = CTextView::FormControl;
 const FormControl CONTROLS[] = {
     {0, Kind::Label, "Dateinamen", 4, 21, 39, 8},
     {2001, Kind::Edit, "", 47, 20, 401, 12, "Dateinamen"},

@@ -90,12 +90,15 @@ public:
 
     CFormValues m_values;
 
+    // One control of the form's template.
+    struct FormControl;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
-    QWidget* CreateControl(const struct FormControl& spec);
+    QWidget* CreateControl(const FormControl& spec);
     void WidenGroupsToContent(const class DialogUnits& units, const std::vector<QWidget*>& children);
     void ConnectControls();
     void FillCombos();

@@ -1,6 +1,5 @@
 #include "util/GetSystemErrorText.h"
 
-#include <clocale>
 #include <cstring>
 #include <locale.h>
 
