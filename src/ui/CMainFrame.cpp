@@ -2,31 +2,43 @@
 
 #include "framework/CRecentFileList.h"
 #include "framework/StringTable.h"
+#include "model/CHint.h"
 #include "model/CVaremoDoc.h"
+#include "model/HintCodes.h"
+#include "ui/CMyStatusBar.h"
+#include "ui/CTextView.h"
+#include "ui/CommandIds.h"
+#include "ui/EditCommands.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
-#include <QStatusBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolBar>
 
 namespace {
+
+constexpr int FORM_PANE_HEIGHT = 186;
+constexpr int ERROR_PANE_HEIGHT = 150;
+constexpr int SPLIT_STEP = 8;
 
 // The filter name is the fourth field of the document string.
 QString fileFilter()
 {
     return LoadString(IDS_DOC_TEMPLATE).section(u'\n', 3, 3) + QStringLiteral(";;Alle Dateien (*)");
-}
-
-// The part after "\n" of a pane's string.
-QString paneTip(int stringId)
-{
-    return LoadString(stringId).section(u'\n', 1);
 }
 
 const QString DOC_SUFFIX = QStringLiteral("vrx");
@@ -41,48 +53,219 @@ QStringList localFiles(const QMimeData* data)
     return paths;
 }
 
+// The desktop's icon where its theme has one, else our own drawing.
+QIcon CommandIcon(const char* themeName, const char* fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(themeName),
+                            QIcon(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(fallback))));
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(CVaremoDoc& doc, CRecentFileList& recentFiles)
     : m_doc(doc), m_recentFiles(recentFiles)
 {
-    m_doc.AddView(&m_formValues);
-    CreateFileMenu();
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
     CreateStatusBar();
+    CreateClient();
     setAcceptDrops(true);
-    resize(900, 650);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &CMainFrame::UpdateCommandUI);
+    const QSize available = screen()->availableGeometry().size();
+    resize(std::min(std::max(1000, m_pTextView->TemplateSize().width() + 40), available.width()),
+           std::min(780, available.height()));
+}
+
+// The command's prompt and tip are the string with its number.
+QAction* CMainFrame::AddCommand(int id, const QString& caption, const QList<QKeySequence>& keys)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QString::number(id));
+    const QString prompt = LoadString(id);
+    action->setStatusTip(prompt.section(u'\n', 0, 0));
+    if (prompt.contains(u'\n'))
+        action->setToolTip(prompt.section(u'\n', 1, 1));
+    action->setShortcuts(keys);
+    m_actions[id] = action;
+    addAction(action);
+    return action;
+}
+
+QAction* CMainFrame::Action(int id) const
+{
+    const auto found = m_actions.find(id);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CMainFrame::CreateActions()
+{
+    connect(AddCommand(ID_FILE_NEW, QStringLiteral("&Neu"), {QKeySequence(Qt::CTRL | Qt::Key_N)}),
+            &QAction::triggered, this, [this] { RunOrDefer([this] { m_doc.NewDocument(); }); });
+    connect(AddCommand(ID_FILE_OPEN, QStringLiteral("Ö&ffnen..."), {QKeySequence(Qt::CTRL | Qt::Key_O)}),
+            &QAction::triggered, this, &CMainFrame::OnFileOpen);
+    connect(AddCommand(ID_FILE_SAVE, QStringLiteral("S&peichern"), {QKeySequence(Qt::CTRL | Qt::Key_S)}),
+            &QAction::triggered, this, [this] { m_doc.DoFileSave(); });
+    connect(AddCommand(ID_FILE_SAVE_AS, QStringLiteral("Speichern &unter...")), &QAction::triggered, this,
+            [this] { m_doc.DoSave(QString()); });
+    connect(AddCommand(ID_APP_EXIT, QStringLiteral("&Beenden")), &QAction::triggered, this, &QWidget::close);
+
+    connect(AddCommand(ID_EDIT_UNDO, QStringLiteral("&Rückgängig"),
+                       {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}),
+            &QAction::triggered, this, &EditCommands::Undo);
+    connect(AddCommand(ID_EDIT_CUT, QStringLiteral("&Ausschneiden"),
+                       {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}),
+            &QAction::triggered, this, &EditCommands::Cut);
+    connect(AddCommand(ID_EDIT_COPY, QStringLiteral("&Kopieren"),
+                       {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}),
+            &QAction::triggered, this, &EditCommands::Copy);
+    connect(AddCommand(ID_EDIT_PASTE, QStringLiteral("E&infügen"),
+                       {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}),
+            &QAction::triggered, this, &EditCommands::Paste);
+
+    connect(AddCommand(ID_START_SEARCH, QStringLiteral("Suchen")), &QAction::triggered, this,
+            &CMainFrame::OnStartSearch);
+    connect(AddCommand(ID_CANCEL_RUN, QStringLiteral("Abbrechen")), &QAction::triggered, this,
+            &CMainFrame::OnCancelRun);
+    connect(AddCommand(ID_DELETE_MARKED, QStringLiteral("Alle markierten Dateien löschen ...")), &QAction::triggered,
+            this, &CMainFrame::OnDeleteMarked);
+    // Integration point: the sort dialog answers this command.
+    AddCommand(ID_SORT, QStringLiteral("Sortieren"));
+    // Integration point: the about box answers this command.
+    AddCommand(ID_APP_ABOUT, QStringLiteral("Inf&o über Varemo..."));
+
+    QAction* toolBar = AddCommand(ID_VIEW_TOOLBAR, QStringLiteral("&Symbolleiste"));
+    toolBar->setCheckable(true);
+    toolBar->setChecked(true);
+    connect(toolBar, &QAction::toggled, this, [this](bool on) { m_wndToolBar->setVisible(on); });
+    QAction* statusBar = AddCommand(ID_VIEW_STATUS_BAR, QStringLiteral("S&tatusleiste"));
+    statusBar->setCheckable(true);
+    statusBar->setChecked(true);
+    connect(statusBar, &QAction::toggled, this, [this](bool on) { m_wndStatusBar->setVisible(on); });
+    connect(AddCommand(ID_WINDOW_SPLIT, QStringLiteral("&Teilen")), &QAction::triggered, this,
+            &CMainFrame::OnWindowSplit);
+    connect(AddCommand(ID_NEXT_PANE, QStringLiteral("Nächster Bereich"), {QKeySequence(Qt::Key_F6)}),
+            &QAction::triggered, this, [this] { ActivatePane(1); });
+    connect(AddCommand(ID_PREV_PANE, QStringLiteral("Vorheriger Bereich"), {QKeySequence(Qt::SHIFT | Qt::Key_F6)}),
+            &QAction::triggered, this, [this] { ActivatePane(-1); });
+}
+
+void CMainFrame::CreateMenus()
+{
+    CreateFileMenu();
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    edit->addAction(Action(ID_EDIT_UNDO));
+    edit->addSeparator();
+    edit->addActions({Action(ID_EDIT_CUT), Action(ID_EDIT_COPY), Action(ID_EDIT_PASTE)});
+    edit->addSeparator();
+    edit->addActions({Action(ID_DELETE_MARKED), Action(ID_SORT)});
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
+    view->addActions({Action(ID_VIEW_TOOLBAR), Action(ID_VIEW_STATUS_BAR), Action(ID_WINDOW_SPLIT)});
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
+    help->addAction(Action(ID_APP_ABOUT));
+    for (QMenu* menu : {m_pFileMenu, edit, view, help})
+        menu->setAccessibleName(menu->title().remove(u'&'));
 }
 
 void CMainFrame::CreateFileMenu()
 {
     m_pFileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
-    m_pFileMenu->addAction(QStringLiteral("&Neu"), QKeySequence(Qt::CTRL | Qt::Key_N), this,
-                           [this] { m_doc.NewDocument(); });
-    m_pFileMenu->addAction(QStringLiteral("Ö&ffnen..."), QKeySequence(Qt::CTRL | Qt::Key_O), this,
-                           &CMainFrame::OnFileOpen);
-    m_pFileMenu->addAction(QStringLiteral("S&peichern"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
-                           [this] { m_doc.DoFileSave(); });
-    m_pFileMenu->addAction(QStringLiteral("Speichern &unter..."), this, [this] { m_doc.DoSave(QString()); });
+    m_pFileMenu->addActions({Action(ID_FILE_NEW), Action(ID_FILE_OPEN), Action(ID_FILE_SAVE), Action(ID_FILE_SAVE_AS)});
     m_pFileMenu->addSeparator();
     m_pExitSeparator = m_pFileMenu->addSeparator();
-    m_pFileMenu->addAction(QStringLiteral("&Beenden"), this, &QWidget::close);
+    m_pFileMenu->addAction(Action(ID_APP_EXIT));
     RebuildRecentFileMenu();
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_wndToolBar = addToolBar(QStringLiteral("Symbolleiste"));
+    m_wndToolBar->setObjectName(QStringLiteral("128"));
+    m_wndToolBar->setMovable(false);
+    m_wndToolBar->setIconSize(QSize(16, 16));
+    const struct
+    {
+        int id;
+        const char* themeName;
+        const char* fallback;
+    } buttons[] = {
+        {ID_FILE_NEW, "document-new", "new"},    {ID_FILE_OPEN, "document-open", "open"},
+        {ID_FILE_SAVE, "document-save", "save"}, {0, nullptr, nullptr},
+        {ID_EDIT_CUT, "edit-cut", "cut"},        {ID_EDIT_COPY, "edit-copy", "copy"},
+        {ID_EDIT_PASTE, "edit-paste", "paste"},  {0, nullptr, nullptr},
+        {ID_START_SEARCH, "edit-find", "search"}, {ID_SORT, "view-sort-ascending", "sort"},
+        {ID_CANCEL_RUN, "process-stop", "cancel"}, {0, nullptr, nullptr},
+        {ID_APP_ABOUT, "help-about", "about"},
+    };
+    for (const auto& button : buttons) {
+        if (button.id == 0) {
+            m_wndToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = Action(button.id);
+        action->setIcon(CommandIcon(button.themeName, button.fallback));
+        m_wndToolBar->addAction(action);
+        QWidget* widget = m_wndToolBar->widgetForAction(action);
+        widget->setObjectName(action->objectName());
+        widget->setAccessibleName(action->toolTip().isEmpty() ? action->text().remove(u'&') : action->toolTip());
+    }
 }
 
 void CMainFrame::CreateStatusBar()
 {
-    m_pStatusText = new QLabel(LoadString(IDS_IDLE_MESSAGE));
-    m_pFileCount = new QLabel;
-    m_pFileCount->setFixedWidth(110);
-    m_pFileCount->setToolTip(paneTip(IDS_FILE_COUNT));
-    m_pErrorCount = new QLabel;
-    m_pErrorCount->setFixedWidth(40);
-    m_pErrorCount->setToolTip(paneTip(IDS_ERROR_COUNT));
-    statusBar()->addWidget(m_pStatusText, 1);
-    statusBar()->addPermanentWidget(m_pFileCount);
-    statusBar()->addPermanentWidget(m_pErrorCount);
+    m_wndStatusBar = new CMyStatusBar(this);
+    setStatusBar(m_wndStatusBar);
+    SetStatusText(LoadString(IDS_IDLE_MESSAGE));
     SetFileCount(0);
     SetErrorCount(0);
+}
+
+// Three rows: the search form (scrolling where the window is too small for
+// it), the result list and the error list.
+void CMainFrame::CreateClient()
+{
+    m_wndSplitter = new QSplitter(Qt::Vertical, this);
+    m_wndSplitter->setChildrenCollapsible(true);
+    m_pTextView = new CTextView(m_doc, *this);
+    m_pTextView->SetRunEndedHandler([this] { OnRunEnded(); });
+    m_doc.AddView(m_pTextView);
+    m_pFormPane = new QScrollArea;
+    m_pFormPane->setWidget(m_pTextView);
+    m_pFormPane->setFrameShape(QFrame::NoFrame);
+    m_wndSplitter->addWidget(m_pFormPane);
+    CreateListPanes();
+    m_wndSplitter->installEventFilter(this);
+    setCentralWidget(m_wndSplitter);
+}
+
+// Integration point: rows 1 and 2 take the result list (CVaremoView) and the
+// error list (CFehlerListView); each attaches itself to m_doc as a view.
+void CMainFrame::CreateListPanes()
+{
+    for (QWidget** pane : {&m_pResultPane, &m_pErrorPane}) {
+        auto* list = new QListView;
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        *pane = list;
+        m_wndSplitter->addWidget(list);
+    }
+    m_pResultPane->setAccessibleName(QStringLiteral("Ergebnisse"));
+    m_pErrorPane->setAccessibleName(QStringLiteral("Fehler / Warnungen"));
+}
+
+// The form keeps at least its template's height, so nothing of it is hidden.
+void CMainFrame::SetInitialPaneHeights()
+{
+    const int height = m_wndSplitter->height() - 2 * m_wndSplitter->handleWidth();
+    const int form = std::max(FORM_PANE_HEIGHT, m_pTextView->TemplateSize().height() + 4);
+    m_wndSplitter->setSizes({form, std::max(0, height - form - ERROR_PANE_HEIGHT), ERROR_PANE_HEIGHT});
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!std::exchange(m_bPaneHeightsSet, true))
+        SetInitialPaneHeights();
 }
 
 // The recent files stand between the two separators; with none, a greyed
@@ -97,35 +280,179 @@ void CMainFrame::RebuildRecentFileMenu()
     m_recentActions.clear();
     for (int i = 0; i < m_recentFiles.GetCount(); ++i) {
         auto* action = new QAction(m_recentFiles.GetMenuText(i), m_pFileMenu);
+        action->setObjectName(QString::number(ID_FILE_MRU_FIRST + i));
         action->setStatusTip(m_recentFiles[i]);
-        connect(action, &QAction::triggered, this, [this, i] { OnOpenRecentFile(i); });
+        const QString path = m_recentFiles[i];
+        connect(action, &QAction::triggered, this, [this, path] { RunOrDefer([this, path] { OnOpenRecentFile(path); }); });
         m_recentActions.append(action);
     }
     if (m_recentActions.isEmpty()) {
         auto* placeholder = new QAction(QStringLiteral("Letzte Datei"), m_pFileMenu);
+        placeholder->setObjectName(QString::number(ID_FILE_MRU_FIRST));
         placeholder->setEnabled(false);
         m_recentActions.append(placeholder);
     }
     m_pFileMenu->insertActions(m_pExitSeparator, m_recentActions);
 }
 
+// The file is chosen at once, even during a run; opening it waits for the run.
 void CMainFrame::OnFileOpen()
 {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Öffnen"), QString(), fileFilter());
     if (!path.isEmpty())
-        m_doc.OpenDocument(path);
+        RunOrDefer([this, path] { m_doc.OpenDocument(path); });
 }
 
 // A recent file that is gone leaves the list.
-void CMainFrame::OnOpenRecentFile(int index)
+void CMainFrame::OnOpenRecentFile(const QString& path)
 {
-    if (index >= m_recentFiles.GetCount())
+    if (m_doc.OpenDocument(path) || QFileInfo::exists(path))
         return;
-    const QString path = m_recentFiles[index];
-    if (!m_doc.OpenDocument(path) && !QFileInfo::exists(path)) {
-        m_recentFiles.Remove(index);
-        RebuildRecentFileMenu();
+    for (int i = 0; i < m_recentFiles.GetCount(); ++i) {
+        if (m_recentFiles[i] == path) {
+            m_recentFiles.Remove(i);
+            RebuildRecentFileMenu();
+            return;
+        }
     }
+}
+
+void CMainFrame::RunOrDefer(std::function<void()> command)
+{
+    if (!m_doc.m_bBusy) {
+        command();
+        return;
+    }
+    m_pendingCommand = std::move(command);
+    m_bCancel = true;
+}
+
+// Runs a deferred command after the run has unwound.
+void CMainFrame::OnRunEnded()
+{
+    SetStatusText(LoadString(IDS_IDLE_MESSAGE));
+    if (!m_pendingCommand)
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        if (auto command = std::exchange(m_pendingCommand, nullptr))
+            RunOrDefer(std::move(command));
+    }, Qt::QueuedConnection);
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    CHint canSearch;
+    m_doc.UpdateAllViews(nullptr, HINT_QUERY_CAN_SEARCH, &canSearch);
+    Action(ID_START_SEARCH)->setEnabled(canSearch.m_bCanSearch);
+    CHint busy;
+    m_doc.UpdateAllViews(nullptr, HINT_QUERY_BUSY, &busy);
+    Action(ID_CANCEL_RUN)->setEnabled(busy.m_bBusy);
+    CHint selected;
+    m_doc.UpdateAllViews(nullptr, HINT_QUERY_SELECTED, &selected);
+    Action(ID_DELETE_MARKED)->setEnabled(selected.m_nSelectedCount > 0);
+    CHint items;
+    m_doc.UpdateAllViews(nullptr, HINT_QUERY_ITEMS, &items);
+    Action(ID_SORT)->setEnabled(items.m_nItemCount > 0);
+    Action(ID_EDIT_COPY)->setEnabled(EditCommands::CanCopy());
+    Action(ID_EDIT_CUT)->setEnabled(EditCommands::CanCopy());
+    Action(ID_EDIT_PASTE)->setEnabled(EditCommands::CanPaste());
+    Action(ID_EDIT_UNDO)->setEnabled(EditCommands::CanUndo());
+    m_pTextView->OnUpdateSearch();
+}
+
+void CMainFrame::OnStartSearch()
+{
+    m_doc.UpdateAllViews(nullptr, HINT_START_SEARCH, nullptr);
+}
+
+void CMainFrame::OnCancelRun()
+{
+    QMessageBox box(QMessageBox::Question, LoadString(IDS_APP_TITLE), LoadString(IDS_CANCEL_QUESTION),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() == QMessageBox::Yes)
+        m_bCancel = true;
+}
+
+void CMainFrame::OnDeleteMarked()
+{
+    m_doc.UpdateAllViews(nullptr, HINT_DELETE_MARKED, nullptr);
+}
+
+void CMainFrame::ActivatePane(int step)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    int current = 0;
+    for (int i = 0; i < m_wndSplitter->count(); ++i) {
+        if (focus && m_wndSplitter->widget(i)->isAncestorOf(focus))
+            current = i;
+    }
+    const int next = (current + step + m_wndSplitter->count()) % m_wndSplitter->count();
+    if (next == 0)
+        m_pTextView->Control(CTextView::IDC_FILE_NAMES)->setFocus(Qt::ShortcutFocusReason);
+    else
+        m_wndSplitter->widget(next)->setFocus(Qt::ShortcutFocusReason);
+}
+
+// "Teilen": the arrow keys move a splitter bar, Tab picks the other one,
+// Enter keeps the new heights and Escape restores the old ones.
+void CMainFrame::OnWindowSplit()
+{
+    m_splitSizesBefore = m_wndSplitter->sizes();
+    m_nSplitHandle = 1;
+    m_wndSplitter->grabKeyboard();
+    SetStatusText(LoadString(IDS_SPLIT_HELP));
+}
+
+bool CMainFrame::OnSplitKey(int key)
+{
+    QList<int> sizes = m_wndSplitter->sizes();
+    const int upper = m_nSplitHandle - 1;
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int delta = std::clamp(key == Qt::Key_Up ? -SPLIT_STEP : SPLIT_STEP, -sizes[upper], sizes[upper + 1]);
+        sizes[upper] += delta;
+        sizes[upper + 1] -= delta;
+        m_wndSplitter->setSizes(sizes);
+        return true;
+    }
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        m_nSplitHandle = 3 - m_nSplitHandle;
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EndSplitMode(true);
+        return true;
+    case Qt::Key_Escape:
+        EndSplitMode(false);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void CMainFrame::EndSplitMode(bool keep)
+{
+    if (!keep)
+        m_wndSplitter->setSizes(m_splitSizesBefore);
+    m_nSplitHandle = 0;
+    m_wndSplitter->releaseKeyboard();
+    SetStatusText(LoadString(IDS_IDLE_MESSAGE));
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_wndSplitter && m_nSplitHandle != 0) {
+        if (event->type() == QEvent::KeyPress)
+            return OnSplitKey(static_cast<QKeyEvent*>(event)->key());
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::ShowError(const QString& text)
@@ -189,47 +516,63 @@ void CMainFrame::CloseMainWindow()
 
 void CMainFrame::SetStatusText(const QString& text)
 {
-    m_pStatusText->setText(text);
+    m_wndStatusBar->SetPaneText(0, text);
 }
 
 void CMainFrame::SetFileCount(int n)
 {
-    m_pFileCount->setText(QString::number(n));
+    m_wndStatusBar->SetPaneText(1, QString::number(n));
 }
 
 void CMainFrame::SetErrorCount(int n)
 {
-    m_pErrorCount->setText(QString::number(n));
+    m_wndStatusBar->SetPaneText(2, QString::number(n));
 }
 
 void CMainFrame::SetProgressStep(int done, int total)
 {
-    m_pFileCount->setText(QStringLiteral("%1/%2").arg(done).arg(total));
+    m_wndStatusBar->SetPaneText(1, QStringLiteral("%1/%2").arg(done).arg(total));
     Progress(done, PROGRESS_POS);
 }
 
-// The bar stands right of the caption in the status bar while a phase runs.
+// The bar stands in the status bar right of its caption, up to 10 pixels
+// before the file-count pane; with less than 20 pixels left for it, it starts
+// at the left edge and the caption is not shown.
 void CMainFrame::Progress(int value, int mode, int textId)
 {
     if (mode == PROGRESS_POS) {
         if (m_pProgress)
             m_pProgress->setValue(value);
-    } else if (mode == PROGRESS_START) {
-        delete m_pProgress;
-        m_pStatusText->setText(textId ? LoadString(textId) : QString());
-        m_pProgress = new QProgressBar;
-        m_pProgress->setRange(0, value);
-        m_pProgress->setTextVisible(false);
-        statusBar()->insertWidget(1, m_pProgress, 2);
-    } else if (mode == PROGRESS_STOP) {
-        delete m_pProgress;
-        m_pProgress = nullptr;
-        m_pStatusText->clear();
+        return;
     }
+    if (mode != PROGRESS_START && mode != PROGRESS_STOP)
+        return;
+    delete std::exchange(m_pProgress, nullptr);
+    SetStatusText(QString());
+    if (mode == PROGRESS_STOP)
+        return;
+    const QLabel* caption = m_wndStatusBar->Pane(0);
+    const QString text = textId ? LoadString(textId) : QString();
+    QRect place = m_wndStatusBar->rect().adjusted(0, 2, 0, 0);
+    if (!text.isEmpty())
+        place.setLeft(caption->x() + caption->fontMetrics().horizontalAdvance(text) + caption->margin() + 6);
+    place.setRight(m_wndStatusBar->Pane(1)->x() - 10);
+    if (place.left() + 20 >= place.right())
+        place.setLeft(0);
+    else
+        SetStatusText(text);
+    m_pProgress = new QProgressBar(m_wndStatusBar);
+    m_pProgress->setObjectName(QStringLiteral("1"));
+    m_pProgress->setTextVisible(false);
+    m_pProgress->setRange(0, value);
+    m_pProgress->setValue(0);
+    m_pProgress->setGeometry(place);
+    m_pProgress->show();
 }
 
 bool CMainFrame::CheckCancel()
 {
+    UpdateCommandUI();
     QCoreApplication::processEvents();
     return m_bCancel.load();
 }
@@ -241,6 +584,8 @@ void CMainFrame::ShowMessage(int stringId, const QString& arg)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (m_nSplitHandle != 0)
+        EndSplitMode(false);
     if (m_doc.CanCloseFrame())
         event->accept();
     else
@@ -259,6 +604,8 @@ void CMainFrame::dropEvent(QDropEvent* event)
     const QStringList paths = localFiles(event->mimeData());
     event->acceptProposedAction();
     activateWindow();
-    for (const QString& path : paths)
-        m_doc.OpenDocument(path);
+    RunOrDefer([this, paths] {
+        for (const QString& path : paths)
+            m_doc.OpenDocument(path);
+    });
 }

@@ -2,85 +2,405 @@
 #include "framework/StringTable.h"
 #include "model/CVaremoDoc.h"
 #include "ui/CMainFrame.h"
+#include "ui/CMyStatusBar.h"
+#include "ui/CTextView.h"
+#include "ui/CommandIds.h"
 
+#include "UiTestSupport.h"
 #include "support/QtTestEnvironment.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
-#include <QStatusBar>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
 
-#include <memory>
+#include <chrono>
+#include <thread>
 
 namespace {
-
 
 class CMainFrameTest : public ::testing::Test
 {
 protected:
-    QStringList statusTexts() const
+    void SetUp() override
+    {
+        doc.SetFrame(&frame);
+        doc.AddView(&lists);
+        frame.GetTextView()->SetTickSource(&EveryCallIsLate);
+        doc.NewDocument();
+    }
+
+    QStringList paneTexts() const
     {
         QStringList texts;
-        for (const QLabel* label : frame.statusBar()->findChildren<QLabel*>())
-            texts.append(label->text());
+        for (int i = 0; i < 3; ++i)
+            texts.append(frame.GetStatusBar()->GetPaneText(i));
         return texts;
     }
-    QProgressBar* bar() const { return frame.statusBar()->findChild<QProgressBar*>(); }
+    QLineEdit* edit(int id) const { return static_cast<QLineEdit*>(frame.GetTextView()->Control(id)); }
+    bool enabled(int id)
+    {
+        frame.UpdateCommandUI();
+        return frame.Action(id)->isEnabled();
+    }
+    // Starts a search over dir; during its first cancel check, inside runs.
+    void SearchWith(const QString& dir, const std::function<void()>& inside)
+    {
+        edit(CTextView::IDC_DIRECTORY)->setText(dir);
+        edit(CTextView::IDC_FILE_NAMES)->setText(QStringLiteral("*"));
+        doc.SetModifiedFlag(false);
+        QTimer::singleShot(0, &frame, [this, inside] {
+            busyInside = doc.m_bBusy;
+            inside();
+        });
+        frame.OnStartSearch();
+        QApplication::processEvents();  // deferred commands
+    }
 
     CRecentFileList recent;
     CVaremoDoc doc;
+    ListStandIn lists;
     CMainFrame frame{doc, recent};
+    bool busyInside = false;
 };
 
 TEST_F(CMainFrameTest, StatusBarFollowsTheRun)
 {
-    EXPECT_EQ(statusTexts(), (QStringList{"Bereit", "0", "0"}));
+    EXPECT_EQ(paneTexts(), (QStringList{"Bereit", "0", "0"}));
     frame.Progress(5, PROGRESS_POS);  // no bar yet: nothing happens
-    EXPECT_EQ(bar(), nullptr);
+    EXPECT_EQ(frame.GetProgressBar(), nullptr);
 
+    frame.show();
+    QApplication::processEvents();
     frame.Progress(10, PROGRESS_START, IDS_READING_FILE);
-    ASSERT_NE(bar(), nullptr);
-    EXPECT_EQ(bar()->maximum(), 10);
+    QProgressBar* bar = frame.GetProgressBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->objectName(), QStringLiteral("1"));
+    EXPECT_EQ(bar->maximum(), 10);
+    EXPECT_EQ(bar->value(), 0);
+    const QLabel* caption = frame.GetStatusBar()->Pane(0);
+    EXPECT_GT(bar->x(), caption->x() + caption->fontMetrics().horizontalAdvance(QStringLiteral("Lese Datei ...")));
+    EXPECT_EQ(bar->geometry().right(), frame.GetStatusBar()->Pane(1)->x() - 10);
     frame.SetProgressStep(3, 10);
-    EXPECT_EQ(bar()->value(), 3);
-    EXPECT_EQ(statusTexts(), (QStringList{"Lese Datei ...", "3/10", "0"}));
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_EQ(paneTexts(), (QStringList{"Lese Datei ...", "3/10", "0"}));
+
+    frame.Progress(20, PROGRESS_START, IDS_DUPLICATE_TEST);  // replaces the bar
+    ASSERT_NE(frame.GetProgressBar(), nullptr);
+    EXPECT_EQ(frame.GetProgressBar()->maximum(), 20);
+    EXPECT_EQ(paneTexts()[0], QStringLiteral("Test auf doppelte Dateien ..."));
 
     frame.Progress(0, PROGRESS_STOP);
-    EXPECT_EQ(bar(), nullptr);
+    EXPECT_EQ(frame.GetProgressBar(), nullptr);
     frame.SetFileCount(42);
     frame.SetErrorCount(7);
-    EXPECT_EQ(statusTexts(), (QStringList{"", "42", "7"}));
+    EXPECT_EQ(paneTexts(), (QStringList{"", "42", "7"}));
     frame.Progress(1, 99);  // unknown mode
-    EXPECT_EQ(bar(), nullptr);
+    EXPECT_EQ(frame.GetProgressBar(), nullptr);
+    frame.hide();
 }
 
-TEST_F(CMainFrameTest, CancelFlagAndTitle)
+TEST_F(CMainFrameTest, ProgressBarWithoutRoomForItsCaptionStartsAtTheLeftEdge)
 {
+    frame.show();
+    frame.resize(frame.minimumSizeHint().width(), frame.height());
+    frame.GetStatusBar()->setFixedWidth(230);
+    QApplication::processEvents();
+    frame.Progress(10, PROGRESS_START, IDS_DUPLICATE_TEST);
+    ASSERT_NE(frame.GetProgressBar(), nullptr);
+    EXPECT_EQ(frame.GetProgressBar()->x(), 0);
+    EXPECT_EQ(paneTexts()[0], QString());
+    frame.hide();
+}
+
+TEST_F(CMainFrameTest, CountPanesExplainThemselves)
+{
+    EXPECT_EQ(frame.GetStatusBar()->PaneTip(1), QStringLiteral("Anzahl der Dateien"));
+    EXPECT_EQ(frame.GetStatusBar()->PaneTip(2), QStringLiteral("Anzahl der Fehler / Warnungen"));
+    EXPECT_EQ(frame.GetStatusBar()->PaneTip(0), QString());
+    EXPECT_EQ(frame.GetStatusBar()->Pane(1)->width(), 110);
+    EXPECT_EQ(frame.GetStatusBar()->Pane(2)->width(), 40);
+}
+
+TEST_F(CMainFrameTest, CommandsAskTheViews)
+{
+    TempTree tree;
+    EXPECT_FALSE(enabled(ID_START_SEARCH));
+    edit(CTextView::IDC_DIRECTORY)->setText(tree.root());
+    EXPECT_TRUE(enabled(ID_START_SEARCH));
+    EXPECT_TRUE(frame.GetTextView()->Control(CTextView::IDC_SEARCH)->isEnabled());
+    EXPECT_FALSE(enabled(ID_CANCEL_RUN));
+
+    doc.m_bBusy = true;
+    EXPECT_FALSE(enabled(ID_START_SEARCH));
+    EXPECT_FALSE(frame.GetTextView()->Control(CTextView::IDC_SEARCH)->isEnabled());
+    EXPECT_TRUE(enabled(ID_CANCEL_RUN));
+    doc.m_bBusy = false;
+
+    EXPECT_FALSE(enabled(ID_SORT));
+    EXPECT_FALSE(enabled(ID_DELETE_MARKED));
+    lists.items = 3;
+    EXPECT_TRUE(enabled(ID_SORT));
+    EXPECT_FALSE(enabled(ID_DELETE_MARKED));
+    lists.selected = 2;
+    EXPECT_TRUE(enabled(ID_DELETE_MARKED));
+}
+
+TEST_F(CMainFrameTest, CancelQuestionDefaultsToNo)
+{
+    QMessageBox::StandardButton defaultSeen = QMessageBox::NoButton;
+    AnswerNextMessageBox(QMessageBox::No, &defaultSeen);
+    frame.OnCancelRun();
+    EXPECT_EQ(defaultSeen, QMessageBox::No);
     EXPECT_FALSE(frame.CheckCancel());
-    frame.RaiseCancel();
-    EXPECT_TRUE(frame.CheckCancel());
 
-    frame.OnDocumentTitleChanged(QStringLiteral("Unbenannt"));
-    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Unbenannt - Varemo"));
+    AnswerNextMessageBox(QMessageBox::Yes);
+    frame.OnCancelRun();
+    EXPECT_TRUE(frame.CheckCancel());
+    EXPECT_TRUE(frame.CheckCancel());  // stays raised until the next run
 }
 
-TEST_F(CMainFrameTest, FileMenuListsRecentFilesOrItsPlaceholder)
+TEST_F(CMainFrameTest, CancelDuringARunStopsIt)
 {
-    const auto menuTexts = [this] {
+    TempTree tree;
+    for (int i = 0; i < 20; ++i)
+        tree.file(QStringLiteral("d%1/f.txt").arg(i));
+    lists.onResultCount = [this](int n) { frame.SetFileCount(n); };
+    SearchWith(tree.root(), [this] {
+        EXPECT_TRUE(enabled(ID_CANCEL_RUN));
+        AnswerNextMessageBox(QMessageBox::Yes);
+        frame.Action(ID_CANCEL_RUN)->trigger();
+    });
+    EXPECT_TRUE(busyInside);
+    EXPECT_TRUE(frame.m_bCancel);
+    EXPECT_LT(lists.results, 40);  // the walk stopped early
+    EXPECT_FALSE(enabled(ID_CANCEL_RUN));
+}
+
+TEST_F(CMainFrameTest, MenusCarryTheirCommandsAndShortcuts)
+{
+    const auto menuTexts = [this](int index) {
         QStringList texts;
-        for (const QAction* action : frame.menuBar()->actions().constFirst()->menu()->actions())
+        for (const QAction* action : frame.menuBar()->actions().at(index)->menu()->actions())
             texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
         return texts;
     };
-    EXPECT_EQ(menuTexts(), (QStringList{"&Neu", "Ö&ffnen...", "S&peichern", "Speichern &unter...", "-",
-                                        "Letzte Datei", "-", "&Beenden"}));
+    EXPECT_EQ(menuTexts(0), (QStringList{"&Neu", "Ö&ffnen...", "S&peichern", "Speichern &unter...", "-",
+                                         "Letzte Datei", "-", "&Beenden"}));
+    EXPECT_EQ(menuTexts(1), (QStringList{"&Rückgängig", "-", "&Ausschneiden", "&Kopieren", "E&infügen", "-",
+                                         "Alle markierten Dateien löschen ...", "Sortieren"}));
+    EXPECT_EQ(menuTexts(2), (QStringList{"&Symbolleiste", "S&tatusleiste", "&Teilen"}));
+    EXPECT_EQ(menuTexts(3), (QStringList{"Inf&o über Varemo..."}));
     frame.AddToRecentFileList(QStringLiteral("/a/b.vrx"));
     frame.AddToRecentFileList(QStringLiteral("/a/c.vrx"));
-    EXPECT_EQ(menuTexts(), (QStringList{"&Neu", "Ö&ffnen...", "S&peichern", "Speichern &unter...", "-",
-                                        "&1 /a/c.vrx", "&2 /a/b.vrx", "-", "&Beenden"}));
+    EXPECT_EQ(menuTexts(0), (QStringList{"&Neu", "Ö&ffnen...", "S&peichern", "Speichern &unter...", "-",
+                                         "&1 /a/c.vrx", "&2 /a/b.vrx", "-", "&Beenden"}));
+
+    const struct
+    {
+        int id;
+        QList<QKeySequence> keys;
+    } shortcuts[] = {
+        {ID_FILE_NEW, {QKeySequence(QStringLiteral("Ctrl+N"))}},
+        {ID_EDIT_COPY, {QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Ins"))}},
+        {ID_EDIT_PASTE, {QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Ins"))}},
+        {ID_EDIT_CUT, {QKeySequence(QStringLiteral("Ctrl+X")), QKeySequence(QStringLiteral("Shift+Del"))}},
+        {ID_EDIT_UNDO, {QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))}},
+        {ID_NEXT_PANE, {QKeySequence(QStringLiteral("F6"))}},
+        {ID_PREV_PANE, {QKeySequence(QStringLiteral("Shift+F6"))}},
+    };
+    for (const auto& row : shortcuts)
+        EXPECT_EQ(frame.Action(row.id)->shortcuts(), row.keys) << row.id;
+    EXPECT_EQ(frame.Action(ID_SORT)->statusTip(), QStringLiteral("Sortieren der Listeneinträge"));
+    EXPECT_EQ(frame.Action(ID_START_SEARCH)->toolTip(), QStringLiteral("Suchen"));
+}
+
+TEST_F(CMainFrameTest, ToolBarButtonsInOrderAndNeverEmpty)
+{
+    QStringList ids;
+    for (QAction* action : frame.GetToolBar()->actions()) {
+        if (action->isSeparator()) {
+            ids.append(QStringLiteral("-"));
+            continue;
+        }
+        ids.append(action->objectName());
+        EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << action->objectName().toStdString();
+        QWidget* button = frame.GetToolBar()->widgetForAction(action);
+        EXPECT_EQ(button->objectName(), action->objectName());
+        EXPECT_FALSE(button->accessibleName().isEmpty());
+    }
+    EXPECT_EQ(ids, (QStringList{"57600", "57601", "57603", "-", "57635", "57634", "57637", "-", "32771", "32774",
+                                "32772", "-", "57664"}));
+}
+
+TEST_F(CMainFrameTest, ControlsAreFoundByIdAndName)
+{
+    const struct
+    {
+        int id;
+        const char* name;
+    } controls[] = {
+        {2001, "Dateinamen"}, {2000, "Suchstrings"}, {2006, "Verzeichnis"}, {2011, "..."},
+        {2007, "Mit Unterverzeichnissen"}, {2008, "Groß-/Kleinschreibung beachten"},
+        {2009, "Doppelte Dateien suchen"}, {2010, "UNICODE berücksichtigen"},
+        {1012, "Änderungsdatum verwenden"}, {1010, "Änderungsdatum von"}, {1011, "Änderungsdatum bis"},
+        {1013, "Dateigröße verwenden"}, {2002, "Dateigröße von"}, {2003, "Dateigröße bis"},
+        {1015, "Dateigröße von Einheit"}, {1016, "Dateigröße bis Einheit"}, {1024, "Suchen"},
+        {2012, "Auch in Verzeichnisnamen suchen"}, {1023, "Änderungsdatum Zeitraum"},
+    };
+    for (const auto& row : controls) {
+        auto* control = frame.findChild<QWidget*>(QString::number(row.id));
+        ASSERT_NE(control, nullptr) << row.id;
+        EXPECT_EQ(control->accessibleName(), QString::fromUtf8(row.name)) << row.id;
+    }
+    for (int id : {57600, 57601, 57603, 57604, 57665, 57643, 57635, 57634, 57637, 32773, 32774, 59392, 59393, 57653,
+                   57664})
+        EXPECT_NE(frame.findChild<QAction*>(QString::number(id)), nullptr) << id;
+}
+
+TEST_F(CMainFrameTest, ThreePanesAndTheBarsToggle)
+{
+    frame.show();
+    QApplication::processEvents();
+    ASSERT_EQ(frame.GetSplitter()->count(), 3);
+    const QList<int> sizes = frame.GetSplitter()->sizes();
+    EXPECT_GE(sizes[0], 186);
+    EXPECT_GE(sizes[0], frame.GetTextView()->TemplateSize().height());
+    EXPECT_EQ(sizes[2], 150);
+
+    frame.Action(ID_VIEW_TOOLBAR)->trigger();
+    EXPECT_FALSE(frame.GetToolBar()->isVisible());
+    frame.Action(ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_FALSE(frame.GetStatusBar()->isVisible());
+    frame.Action(ID_VIEW_TOOLBAR)->trigger();
+    frame.Action(ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_TRUE(frame.GetToolBar()->isVisible() && frame.GetStatusBar()->isVisible());
+
+    frame.Action(ID_NEXT_PANE)->trigger();
+    QApplication::processEvents();
+    frame.hide();
+}
+
+TEST_F(CMainFrameTest, SplitMovesTheBarsWithTheKeyboard)
+{
+    frame.show();
+    QApplication::processEvents();
+    const QList<int> before = frame.GetSplitter()->sizes();
+    const auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(frame.GetSplitter(), &event);
+    };
+    frame.Action(ID_WINDOW_SPLIT)->trigger();
+    press(Qt::Key_Down);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    const QList<int> after = frame.GetSplitter()->sizes();
+    EXPECT_EQ(after[0], before[0] + 8);
+    EXPECT_EQ(after[1], before[1] - 16);
+    EXPECT_EQ(after[2], before[2] + 8);
+
+    frame.Action(ID_WINDOW_SPLIT)->trigger();
+    press(Qt::Key_Down);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(frame.GetSplitter()->sizes(), after);
+    EXPECT_EQ(paneTexts()[0], QStringLiteral("Bereit"));
+    frame.hide();
+}
+
+TEST_F(CMainFrameTest, ClosingDuringARunClosesAfterIt)
+{
+    TempTree tree;
+    tree.file(QStringLiteral("a/b.txt"));
+    frame.show();
+    SearchWith(tree.root(), [this] {
+        frame.Action(ID_APP_EXIT)->trigger();
+        EXPECT_TRUE(frame.isVisible());  // refused while the run works
+    });
+    EXPECT_TRUE(busyInside);
+    EXPECT_TRUE(frame.m_bCancel);
+    for (int i = 0; i < 500 && frame.isVisible(); ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(frame.isVisible());
+}
+
+TEST_F(CMainFrameTest, NewDuringARunCancelsItAndActsAfterwards)
+{
+    TempTree tree;
+    tree.file(QStringLiteral("a/b.txt"));
+    SearchWith(tree.root(), [this] {
+        frame.Action(ID_FILE_NEW)->trigger();
+        EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text().isEmpty(), false);  // not yet
+    });
+    EXPECT_TRUE(busyInside);
+    EXPECT_TRUE(frame.m_bCancel);
+    EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QString());
+}
+
+TEST_F(CMainFrameTest, OpeningDuringARunWaitsForItsEnd)
+{
+    TempTree tree;
+    tree.file(QStringLiteral("a/b.txt"));
+    const QString saved = tree.path(QStringLiteral("saved.vrx"));
+    edit(CTextView::IDC_DIRECTORY)->setText(QStringLiteral("/usr"));
+    ASSERT_TRUE(doc.DoSave(saved));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the replaced menu entries go
+    QAction* recentFile = frame.findChild<QAction*>(QString::number(ID_FILE_MRU_FIRST));
+    ASSERT_NE(recentFile, nullptr);
+    ASSERT_EQ(recentFile->statusTip(), saved);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"recent file", [recentFile] { recentFile->trigger(); }},
+        {"dropped file",
+         [this, saved] {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(saved)});
+             // Qt delivers a drop only to the widget that accepted the drag.
+             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(&frame, &enter);
+             QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(&frame, &drop);
+         }},
+    };
+    for (const auto& row : cases) {
+        SearchWith(tree.root(), [this, &row, &tree] {
+            row.open();
+            EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), tree.root());  // not yet
+        });
+        EXPECT_TRUE(busyInside) << row.name;
+        EXPECT_TRUE(frame.m_bCancel) << row.name;
+        EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QStringLiteral("/usr")) << row.name;
+    }
+}
+
+TEST_F(CMainFrameTest, SavingDuringARunKeepsItGoing)
+{
+    TempTree tree;
+    tree.file(QStringLiteral("a/b.txt"));
+    const QString saved = tree.path(QStringLiteral("saved.vrx"));
+    doc.SetPathName(saved);
+    SearchWith(tree.root(), [this] { frame.Action(ID_FILE_SAVE)->trigger(); });
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(frame.m_bCancel);
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_GE(lists.results, 1);
 }
 
 } // namespace

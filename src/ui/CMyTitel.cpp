@@ -1,0 +1,60 @@
+#include "ui/CMyTitel.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+const QColor BACKGROUND(200, 200, 255);
+constexpr float START_SIZE = 12.0f;
+constexpr float SIZE_STEP = 0.1f;
+constexpr float SMALLEST_SIZE = 2.0f;
+
+QFont BannerFont(const QString& family, float size)
+{
+    QFont font(family);
+    font.setPointSizeF(size);
+    return font;
+}
+
+// The text's box when drawn from (2, 2) without wrapping.
+QRectF MeasureText(const QString& text, const QFont& font)
+{
+    return QFontMetricsF(font).boundingRect(QRectF(2, 2, 1000, 1000), 0, text);
+}
+
+bool Fits(const QRectF& box, const QSize& size)
+{
+    return box.left() >= 0 && box.top() >= 0 && box.right() <= size.width() - 3 && box.bottom() <= size.height() - 3;
+}
+
+} // namespace
+
+float CMyTitel::FitFontSize(const QString& text, const QString& family, const QSize& size)
+{
+    float points = START_SIZE;
+    if (text.isEmpty())
+        return points;  // nothing to fit
+    while (!Fits(MeasureText(text, BannerFont(family, points)), size) && points > SMALLEST_SIZE)
+        points -= SIZE_STEP;
+    return points;
+}
+
+void CMyTitel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), BACKGROUND);
+    painter.setPen(QPen(Qt::black, 1.0));
+    painter.drawRect(0, 0, width() - 1, height() - 1);
+    const QString family = FontFamily();
+    const QFont font = BannerFont(family, FitFontSize(text(), family, size()));
+    painter.setFont(font);
+    painter.drawText(MeasureText(text(), font), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+QString CMyTitel::FontFamily() const
+{
+    const QString family = font().family();
+    return QFontDatabase::hasFamily(family) ? family : QStringLiteral("Sans Serif");
+}

@@ -1,0 +1,316 @@
+#include "framework/CArchive.h"
+#include "model/CFormValuesView.h"
+#include "model/CVaremoDoc.h"
+#include "ui/CTextView.h"
+#include "ui/EditCommands.h"
+#include "ui/TipText.h"
+
+#include "UiTestSupport.h"
+#include "support/QtTestEnvironment.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class CTextViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view.SetClock([this] { return now; });
+        doc.AddView(&view);
+        doc.NewDocument();
+    }
+
+    QLineEdit* edit(int id) const { return static_cast<QLineEdit*>(view.Control(id)); }
+    QCheckBox* check(int id) const { return static_cast<QCheckBox*>(view.Control(id)); }
+    QComboBox* combo(int id) const { return static_cast<QComboBox*>(view.Control(id)); }
+    QDateTimeEdit* picker(int id) const { return static_cast<QDateTimeEdit*>(view.Control(id)); }
+    bool searchEnabled()
+    {
+        view.OnUpdateSearch();
+        return view.Control(CTextView::IDC_SEARCH)->isEnabled();
+    }
+
+    COleDateTime now = FixedNow(2026, 12, 13);
+    CVaremoDoc doc;
+    RecordingFeedback feedback;
+    CTextView view{doc, feedback};
+};
+
+TEST_F(CTextViewTest, NewDocumentShowsTheDefaults)
+{
+    for (int id : {CTextView::IDC_FILE_NAMES, CTextView::IDC_SEARCH_STRINGS, CTextView::IDC_DIRECTORY,
+                   CTextView::IDC_SIZE_FROM, CTextView::IDC_SIZE_TO})
+        EXPECT_EQ(edit(id)->text(), QString()) << id;
+    EXPECT_TRUE(check(CTextView::IDC_SUBDIRECTORIES)->isChecked());
+    for (int id : {CTextView::IDC_CASE_SENSITIVE, CTextView::IDC_DUPLICATES, CTextView::IDC_UNICODE,
+                   CTextView::IDC_DIRECTORY_NAMES, CTextView::IDC_USE_DATE, CTextView::IDC_USE_SIZE})
+        EXPECT_FALSE(check(id)->isChecked()) << id;
+    EXPECT_EQ(picker(CTextView::IDC_DATE_FROM)->text(), QStringLiteral("13.12.2026 00:00:00"));
+    EXPECT_EQ(picker(CTextView::IDC_DATE_TO)->text(), QStringLiteral("13.12.2026 23:59:59"));
+    EXPECT_EQ(combo(CTextView::IDC_SIZE_UNIT_FROM)->currentText(), QStringLiteral("Byte"));
+    EXPECT_EQ(combo(CTextView::IDC_SIZE_UNIT_TO)->currentText(), QStringLiteral("Byte"));
+    EXPECT_EQ(combo(CTextView::IDC_RELATIVE_DATE)->currentText(), QStringLiteral("Heute"));
+    EXPECT_EQ(combo(CTextView::IDC_RELATIVE_DATE)->count(), 13);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(CTextViewTest, SearchButtonFollowsTheDirectoryTextAndTheRun)
+{
+    TempTree tree;
+    const QString file = tree.file(QStringLiteral("a.txt"));
+    const struct
+    {
+        QString text;
+        bool enabled;
+    } cases[] = {
+        {QString(), false},
+        {tree.path(QStringLiteral("missing")), false},
+        {tree.root(), true},
+        {tree.root() + QStringLiteral("///"), true},
+        {QStringLiteral("/"), true},
+        {file, true},
+    };
+    for (const auto& row : cases) {
+        edit(CTextView::IDC_DIRECTORY)->setText(row.text);  // not yet in the members
+        EXPECT_EQ(searchEnabled(), row.enabled) << row.text.toStdString();
+    }
+    doc.m_bBusy = true;
+    EXPECT_FALSE(searchEnabled());
+    for (int id : {CTextView::IDC_DIRECTORY, CTextView::IDC_SIZE_FROM, CTextView::IDC_DATE_FROM, CTextView::IDC_USE_DATE})
+        EXPECT_TRUE(view.Control(id)->isEnabled()) << id;
+    doc.m_bBusy = false;
+    EXPECT_TRUE(searchEnabled());
+}
+
+TEST_F(CTextViewTest, EveryFieldButDirectoryNamesMarksTheDocumentModified)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        bool marks;
+    } cases[] = {
+        {"file names", [this] { edit(CTextView::IDC_FILE_NAMES)->insert(QStringLiteral("*.txt")); }, true},
+        {"strings", [this] { edit(CTextView::IDC_SEARCH_STRINGS)->insert(QStringLiteral("x")); }, true},
+        {"directory", [this] { edit(CTextView::IDC_DIRECTORY)->insert(QStringLiteral("/")); }, true},
+        {"size from", [this] { edit(CTextView::IDC_SIZE_FROM)->insert(QStringLiteral("1")); }, true},
+        {"size to", [this] { edit(CTextView::IDC_SIZE_TO)->insert(QStringLiteral("1")); }, true},
+        {"subdirectories", [this] { check(CTextView::IDC_SUBDIRECTORIES)->click(); }, true},
+        {"case", [this] { check(CTextView::IDC_CASE_SENSITIVE)->click(); }, true},
+        {"duplicates", [this] { check(CTextView::IDC_DUPLICATES)->click(); }, true},
+        {"unicode", [this] { check(CTextView::IDC_UNICODE)->click(); }, true},
+        {"use date", [this] { check(CTextView::IDC_USE_DATE)->click(); }, true},
+        {"use size", [this] { check(CTextView::IDC_USE_SIZE)->click(); }, true},
+        {"directory names", [this] { check(CTextView::IDC_DIRECTORY_NAMES)->click(); }, false},
+        {"unit", [this] { combo(CTextView::IDC_SIZE_UNIT_TO)->setCurrentIndex(2); }, true},
+        {"picker", [this] { picker(CTextView::IDC_DATE_FROM)->setDate(QDate(2020, 1, 1)); }, true},
+        {"relative date", [this] { emit combo(CTextView::IDC_RELATIVE_DATE)->activated(1); }, true},
+    };
+    for (const auto& row : cases) {
+        doc.SetModifiedFlag(false);
+        row.change();
+        EXPECT_EQ(doc.IsModified(), row.marks) << row.name;
+    }
+}
+
+TEST_F(CTextViewTest, RelativeDateChoicesCountFromTheInjectedToday)
+{
+    const struct
+    {
+        COleDateTime today;
+        int choice;
+        const char* from;
+    } cases[] = {
+        {FixedNow(2025, 3, 31), 5, "28.02.2025 00:00:00"}, {FixedNow(2024, 3, 31), 5, "29.02.2024 00:00:00"},
+        {FixedNow(2025, 3, 31), 1, "24.03.2025 00:00:00"}, {FixedNow(2025, 1, 15), 6, "15.11.2024 00:00:00"},
+        {FixedNow(2024, 2, 29), 9, "28.02.2023 00:00:00"}, {FixedNow(2024, 2, 29), 12, "29.02.2020 00:00:00"},
+        {FixedNow(2025, 1, 10), 4, "13.12.2024 00:00:00"}, {FixedNow(2025, 6, 1), 0, "01.06.2025 00:00:00"},
+    };
+    for (const auto& row : cases) {
+        now = row.today;
+        combo(CTextView::IDC_RELATIVE_DATE)->setCurrentIndex(row.choice);
+        emit combo(CTextView::IDC_RELATIVE_DATE)->activated(row.choice);
+        EXPECT_EQ(picker(CTextView::IDC_DATE_FROM)->text(), QString::fromUtf8(row.from)) << row.choice;
+        const QString today = QStringLiteral("%1.%2.%3 23:59:59")
+                                  .arg(row.today.GetDay(), 2, 10, QLatin1Char('0'))
+                                  .arg(row.today.GetMonth(), 2, 10, QLatin1Char('0'))
+                                  .arg(row.today.GetYear());
+        EXPECT_EQ(picker(CTextView::IDC_DATE_TO)->text(), today) << row.choice;
+    }
+    EXPECT_FALSE(check(CTextView::IDC_USE_DATE)->isChecked());  // the choice does not switch the range on
+}
+
+TEST_F(CTextViewTest, SizeTipsShowBytesKBytesAndMBytes)
+{
+    const struct
+    {
+        const char* text;
+        int unit;
+        const char* tip;
+        int message;
+    } cases[] = {
+        {"", 0, "", 0},
+        {"0", 0, "0 Bytes\n0 KBytes\n0 MBytes", 0},
+        {"1234567", 0, "1.234.567 Bytes\n1.205 KBytes\n1 MBytes", 0},
+        {"2", 1, "2.048 Bytes\n2 KBytes\n0 MBytes", 0},
+        {"3", 2, "3.145.728 Bytes\n3.072 KBytes\n3 MBytes", 0},
+        {"-0", 0, "0 Bytes\n0 KBytes\n0 MBytes", 0},
+        {"-5", 0, "", 209},
+        {"5", -1, "", 210},
+    };
+    for (int id : {CTextView::IDC_SIZE_FROM, CTextView::IDC_SIZE_TO}) {
+        QComboBox* unit = combo(id == CTextView::IDC_SIZE_FROM ? CTextView::IDC_SIZE_UNIT_FROM
+                                                               : CTextView::IDC_SIZE_UNIT_TO);
+        for (const auto& row : cases) {
+            feedback.messages.clear();
+            edit(id)->setText(QString::fromUtf8(row.text));
+            unit->setCurrentIndex(row.unit);
+            EXPECT_EQ(view.OnToolTipText(id), QString::fromUtf8(row.tip)) << row.text;
+            EXPECT_EQ(feedback.messages, row.message ? std::vector<int>{row.message} : std::vector<int>{}) << row.text;
+        }
+    }
+}
+
+TEST_F(CTextViewTest, TipsBreakAtTheirLineEndsAndWrapWideLines)
+{
+    EXPECT_TRUE(view.OnToolTipText(CTextView::IDC_DIRECTORY)
+                    .startsWith(QStringLiteral("Hier muß das Startverzeichnis (Root) angegeben werden.\nEs kann")));
+    EXPECT_EQ(view.OnToolTipText(CTextView::IDC_BROWSE), QStringLiteral("Auswählen eines Startverzeichnisses"));
+    for (int id : {0, int(CTextView::IDC_DIRECTORY_NAMES), int(CTextView::IDC_SEARCH), int(CTextView::IDC_USE_DATE)})
+        EXPECT_EQ(view.OnToolTipText(id), QString()) << id;
+
+    const QFont font = view.font();
+    EXPECT_EQ(WrapTipText(QStringLiteral("kurz\rzwei"), font), QStringLiteral("kurz\nzwei"));
+    const QString wrapped = WrapTipText(view.OnToolTipText(CTextView::IDC_UNICODE), font);
+    EXPECT_TRUE(wrapped.startsWith(QStringLiteral("<table width=\"300\">"))) << wrapped.toStdString();
+    EXPECT_EQ(wrapped.count(QStringLiteral("<br>")), 2);
+}
+
+TEST_F(CTextViewTest, EditCommandsActOnTheFocusedEditOnly)
+{
+    view.show();
+    view.activateWindow();
+    QApplication::setActiveWindow(&view);
+    QLineEdit* names = edit(CTextView::IDC_FILE_NAMES);
+    names->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(EditCommands::GetFocusedEdit(), names);
+
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(EditCommands::CanCopy());
+    EXPECT_FALSE(EditCommands::CanPaste());
+    EXPECT_FALSE(EditCommands::CanUndo());
+    names->insert(QStringLiteral("*.txt"));
+    names->selectAll();
+    EXPECT_TRUE(EditCommands::CanCopy());
+    EXPECT_TRUE(EditCommands::CanUndo());
+    EditCommands::Cut();
+    EXPECT_EQ(names->text(), QString());
+    EXPECT_TRUE(EditCommands::CanPaste());
+    EditCommands::Paste();
+    EditCommands::Paste();
+    EXPECT_EQ(names->text(), QStringLiteral("*.txt*.txt"));
+    EditCommands::Undo();
+    EXPECT_EQ(names->text(), QStringLiteral("*.txt"));
+
+    for (int id : {CTextView::IDC_SUBDIRECTORIES, CTextView::IDC_SIZE_UNIT_FROM, CTextView::IDC_DATE_FROM}) {
+        view.Control(id)->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(EditCommands::GetFocusedEdit(), nullptr) << id;
+        EXPECT_FALSE(EditCommands::CanCopy() || EditCommands::CanPaste() || EditCommands::CanUndo()) << id;
+    }
+    view.hide();
+}
+
+TEST_F(CTextViewTest, FolderPickerFillsTheDirectoryOnlyWhenAFolderWasChosen)
+{
+    edit(CTextView::IDC_DIRECTORY)->setText(QStringLiteral("/start/"));
+    doc.SetModifiedFlag(false);
+    QString seen;
+    view.SetFolderPicker([&seen](const QString&, QString& path) {
+        seen = path;
+        return 2;
+    });
+    view.OnBrowse();
+    EXPECT_EQ(seen, QStringLiteral("/start/"));
+    EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QStringLiteral("/start/"));
+    EXPECT_FALSE(doc.IsModified());
+
+    view.SetFolderPicker([](const QString& title, QString& path) {
+        EXPECT_EQ(title, QStringLiteral("Bitte Verzeichnis auswählen"));
+        path = QStringLiteral("/chosen");
+        return 1;
+    });
+    view.OnBrowse();
+    EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QStringLiteral("/chosen"));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+// A document written by the model's own code, opened into the form and saved
+// again from what the form shows, comes back byte for byte.
+TEST_F(CTextViewTest, DocumentRoundTripThroughTheControls)
+{
+    TempTree tree;
+    const QString original = tree.path(QStringLiteral("original.vrx"));
+    const QString copy = tree.path(QStringLiteral("copy.vrx"));
+    {
+        CVaremoDoc writer;
+        CFormValuesView values;
+        writer.AddView(&values);
+        CFormValues& v = values.m_values;
+        v.m_strFileNames = QStringLiteral("*.txt,*.log");
+        v.m_strSuchstrings = QStringLiteral("Grüße,Test");
+        v.m_strDirectory = QStringLiteral("/home/anna/Dokumente");
+        v.m_bCaseSensitive = v.m_bUseDate = v.m_bUseSize = v.m_bUnicode = v.m_bDirectoryNames = true;
+        v.m_bSubdirectories = false;
+        v.m_dateFrom = COleDateTime(2024, 2, 29, 8, 15, 30);
+        v.m_dateTo = COleDateTime(2025, 12, 31, 23, 59, 59);
+        v.m_strSizeFrom = QStringLiteral("10");
+        v.m_nSizeUnitFrom = 1;
+        v.m_strSizeTo = QStringLiteral("2");
+        v.m_nSizeUnitTo = 2;
+        ASSERT_TRUE(writer.OnSaveDocument(original));
+    }
+    ASSERT_TRUE(doc.OpenDocument(original));
+    EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QStringLiteral("/home/anna/Dokumente"));
+    EXPECT_EQ(edit(CTextView::IDC_SEARCH_STRINGS)->text(), QStringLiteral("Grüße,Test"));
+    EXPECT_FALSE(check(CTextView::IDC_SUBDIRECTORIES)->isChecked());
+    EXPECT_TRUE(check(CTextView::IDC_DIRECTORY_NAMES)->isChecked());
+    EXPECT_EQ(picker(CTextView::IDC_DATE_FROM)->text(), QStringLiteral("29.02.2024 08:15:30"));
+    EXPECT_EQ(combo(CTextView::IDC_SIZE_UNIT_FROM)->currentText(), QStringLiteral("KByte"));
+    EXPECT_EQ(combo(CTextView::IDC_SIZE_UNIT_TO)->currentText(), QStringLiteral("MByte"));
+    EXPECT_FALSE(doc.IsModified());
+
+    ASSERT_TRUE(doc.OnSaveDocument(copy));
+    QFile a(original), b(copy);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    // What the form shows is what gets saved.
+    edit(CTextView::IDC_FILE_NAMES)->setText(QStringLiteral("*.md"));
+    ASSERT_TRUE(doc.OnSaveDocument(copy));
+    CVaremoDoc reader;
+    CFormValuesView values;
+    reader.AddView(&values);
+    ASSERT_TRUE(reader.OnOpenDocument(copy));
+    EXPECT_EQ(values.m_values.m_strFileNames, QStringLiteral("*.md"));
+
+    // A new document resets the form.
+    doc.SetModifiedFlag(false);
+    ASSERT_TRUE(doc.NewDocument());
+    EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QString());
+    EXPECT_TRUE(check(CTextView::IDC_SUBDIRECTORIES)->isChecked());
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "util/BrowseForFolder.h"
+#include "util/CReportColumns.h"
+#include "util/GetDllVersion.h"
+#include "util/GetSystemErrorText.h"
+#include "util/ProgramSettings.h"
+#include "util/RunProgram.h"
+
+#include "support/QtTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <cerrno>
+#include <dirent.h>
+
+namespace {
+
+TEST(GetDllVersion, AnswersWhatTheLibraryReportsOrZero)
+{
+    EXPECT_EQ(GetDllVersion(QStringLiteral(DLLVERSION_471_PATH)), 0x40047u);
+    EXPECT_EQ(GetDllVersion(QStringLiteral(DLLVERSION_FAILS_PATH)), 0u);
+    EXPECT_EQ(GetDllVersion(QStringLiteral("libm.so.6")), 0u);  // no such export
+    EXPECT_EQ(GetDllVersion(QStringLiteral("/nonexistent/libnothing.so")), 0u);
+}
+
+TEST(GetSystemErrorText, KnownCodesHaveTextUnknownOnesNone)
+{
+    EXPECT_FALSE(GetSystemErrorText(EACCES).isEmpty());
+    EXPECT_FALSE(GetSystemErrorText(ENOENT).isEmpty());
+    EXPECT_EQ(GetSystemErrorText(99999), QString());
+}
+
+int OpenDescriptors()
+{
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (::readdir(dir))
+            ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+TEST(RunProgram, StartsWithoutAShellAndFailsForAMissingProgram)
+{
+    const int before = OpenDescriptors();
+    EXPECT_FALSE(RunProgram(QStringLiteral("/nonexistent/program"), {}));
+    EXPECT_FALSE(RunProgram(QString(), {}));
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_TRUE(RunProgram(QStringLiteral("true"), {QStringLiteral("; rm -rf /tmp/x")}));
+}
+
+TEST(ProgramSettings, ThePathIsAlwaysOneWholeArgument)
+{
+    const struct
+    {
+        const char* line;
+        const char* path;
+        const char* program;
+        QStringList arguments;
+    } cases[] = {
+        {"xdg-open %s", "/a b/c.txt", "xdg-open", {"/a b/c.txt"}},
+        {"kate --line 1 %s", "/x\"; rm -rf ~", "kate", {"--line", "1", "/x\"; rm -rf ~"}},
+        {"\"/opt/my editor/bin\" --file=%s", "/t.txt", "/opt/my editor/bin", {"--file=/t.txt"}},
+        {"gedit", "/t.txt", "gedit", {"/t.txt"}},
+        {"gedit %s", "-rf", "gedit", {"./-rf"}},
+    };
+    for (const auto& row : cases) {
+        ProgramSettings::Command command;
+        ASSERT_TRUE(ProgramSettings::BuildCommand(QString::fromUtf8(row.line), QString::fromUtf8(row.path), command))
+            << row.line;
+        EXPECT_EQ(command.program, QString::fromUtf8(row.program)) << row.line;
+        EXPECT_EQ(command.arguments, row.arguments) << row.line;
+    }
+    ProgramSettings::Command command;
+    EXPECT_FALSE(ProgramSettings::BuildCommand(QStringLiteral("  "), QStringLiteral("/t"), command));
+}
+
+TEST(BrowseForFolder, StartsAtThePathWithoutItsTrailingSlash)
+{
+    EXPECT_EQ(InitialFolder(QStringLiteral("/data/")), QStringLiteral("/data"));
+    EXPECT_EQ(InitialFolder(QStringLiteral("/data")), QStringLiteral("/data"));
+    EXPECT_EQ(InitialFolder(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(InitialFolder(QString()), QString());
+}
+
+TEST(CReportColumns, ColumnsWidenToTheirTextAndNeverShrink)
+{
+    QTableView list;
+    QStandardItemModel model(0, 2);
+    list.setModel(&model);
+    SetReportStyle(&list);
+    EXPECT_EQ(list.selectionBehavior(), QAbstractItemView::SelectRows);
+
+    CReportColumns columns(&list);
+    columns.SetColumns({QStringLiteral("Verzeichnis"), QStringLiteral("Größe")});
+    const int first = columns.GetColumnTextWidth(QStringLiteral("Verzeichnis"));
+    EXPECT_EQ(first, list.fontMetrics().horizontalAdvance(QStringLiteral("Verzeichnis")) + 16);
+    EXPECT_EQ(list.columnWidth(0), first);
+
+    columns.AddRow({QStringLiteral("a"), QStringLiteral("1")});
+    EXPECT_EQ(list.columnWidth(0), first);
+    const QString wide = QStringLiteral("/ein/sehr/langer/Verzeichnisname/der/nicht/passt");
+    columns.AddRow({wide, QStringLiteral("1")});
+    EXPECT_EQ(list.columnWidth(0), columns.GetColumnTextWidth(wide));
+    columns.AddRow({QStringLiteral("b"), QStringLiteral("2")});
+    EXPECT_EQ(list.columnWidth(0), columns.GetColumnTextWidth(wide));
+}
+
+} // namespace
