@@ -21,8 +21,7 @@ bool CVaremoApp::InitInstance(const QStringList& arguments)
     LoadTranslations();
     SetupProfileFile(QCoreApplication::applicationFilePath());
     LoadStdProfileSettings();
-    // The settings file is fixed before the document reads the sort settings.
-    m_pDocument = std::make_unique<CVaremoDoc>();
+    m_pDocument = std::make_unique<CVaremoDoc>(&m_sortSettings);
     m_pMainFrame = std::make_unique<CMainFrame>(*m_pDocument, m_recentFiles);
     m_pDocument->SetFrame(m_pMainFrame.get());
     if (!ProcessShellCommand(arguments))
@@ -34,6 +33,7 @@ bool CVaremoApp::InitInstance(const QStringList& arguments)
 int CVaremoApp::ExitInstance(int exitCode)
 {
     UpdateProfile([this](CIniFile& ini) { m_recentFiles.WriteList(ini); });
+    m_sortSettings.WriteToProfile();
     return exitCode;
 }
 
@@ -50,6 +50,7 @@ void CVaremoApp::LoadTranslations()
 void CVaremoApp::LoadStdProfileSettings()
 {
     m_recentFiles.ReadList(GetProfile());
+    m_sortSettings.ReadFromProfile();
 }
 
 // The first argument that is not an option (every one after "--") names a
