@@ -11,10 +11,27 @@ ColumnWidener::ColumnWidener(QTableView* view, CellText cellText)
 {
     const QFontMetrics metrics = view->fontMetrics();
     for (char16_t c = 0x20; c < 0x7F; ++c)
-        m_nWidestAscii = std::max(m_nWidestAscii, metrics.horizontalAdvance(QChar(c)));
+        m_nAdvance[c] = metrics.horizontalAdvance(QChar(c));
     connect(view->model(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { FitRows(first, last); });
 }
+
+namespace {
+
+// Past this many texts a column's cache starts afresh.
+constexpr qsizetype CACHE_LIMIT = 4096;
+
+QString withDigitsAsZero(const QString& text)
+{
+    QString key = text;
+    for (QChar& c : key) {
+        if (c >= u'1' && c <= u'9')
+            c = u'0';
+    }
+    return key;
+}
+
+}  // namespace
 
 void ColumnWidener::ResetToTitles()
 {
@@ -30,28 +47,43 @@ void ColumnWidener::ResetToTitles()
 void ColumnWidener::FitRows(int first, int last)
 {
     const int columns = m_pView->model()->columnCount();
+    m_measured.resize(static_cast<std::size_t>(columns));
     for (int column = 0; column < columns; ++column) {
         int width = m_pView->horizontalHeader()->sectionSize(column);
-        for (int row = first; row <= last; ++row) {
-            const QString text = m_cellText(row, column);
-            if (!CannotBeWider(text, width))
-                width = std::max(width, TextWidth(text));
-        }
+        for (int row = first; row <= last; ++row)
+            width = std::max(width, NeededWidth(column, m_cellText(row, column), width));
         Widen(column, width);
     }
 }
 
-int ColumnWidener::TextWidth(const QString& text) const
+// Kerning only narrows a text, so summed advances that fit leave no doubt.
+bool ColumnWidener::FitsByAdvances(const QString& text, int width) const
 {
-    return m_pView->fontMetrics().horizontalAdvance(text) + MARGIN;
+    int sum = MARGIN;
+    for (QChar c : text) {
+        const int advance = c.unicode() < 128 ? m_nAdvance[c.unicode()] : 0;
+        if (advance == 0)
+            return false;
+        sum += advance;
+        if (sum > width)
+            return false;
+    }
+    return true;
 }
 
-// An ASCII text is at most its length times the widest ASCII character.
-bool ColumnWidener::CannotBeWider(const QString& text, int width) const
+int ColumnWidener::NeededWidth(int column, const QString& text, int width)
 {
-    if (text.size() * m_nWidestAscii + MARGIN > width)
-        return false;
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (text.isEmpty() || FitsByAdvances(text, width))
+        return 0;
+    QHash<QString, int>& cache = m_measured[static_cast<std::size_t>(column)];
+    const QString key = withDigitsAsZero(text);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        if (cache.size() >= CACHE_LIMIT)
+            cache.clear();
+        it = cache.insert(key, m_pView->fontMetrics().horizontalAdvance(text) + MARGIN);
+    }
+    return it.value();
 }
 
 void ColumnWidener::Widen(int column, int width)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -8,9 +9,11 @@
 class QTableView;
 
 // Keeps a list's columns as wide as their widest text plus 16 pixels: they
-// start at their titles' widths, widen as rows come in and never shrink. A
-// text is only measured when it could be wider than its column, so a column
-// that has grown costs next to nothing per row.
+// start at their titles' widths, widen as rows come in and never shrink.
+// Shaping a text is what costs, so an ASCII text whose summed character
+// advances fit the column is not measured, and measured widths are kept per
+// column under the text with its digits made 0 (digits share one width), so
+// dates, sizes and numbered names are measured once.
 class ColumnWidener : public QObject
 {
 public:
@@ -28,11 +31,12 @@ public:
     static constexpr int MARGIN = 16;
 
 private:
-    int TextWidth(const QString& text) const;
-    bool CannotBeWider(const QString& text, int width) const;
+    int NeededWidth(int column, const QString& text, int width);
+    bool FitsByAdvances(const QString& text, int width) const;
     void Widen(int column, int width);
 
     QTableView* m_pView;
     CellText m_cellText;
-    int m_nWidestAscii = 0;
+    int m_nAdvance[128] = {};  // of each printable ASCII character; 0 for the rest
+    std::vector<QHash<QString, int>> m_measured;  // per column
 };
