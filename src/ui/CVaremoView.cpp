@@ -65,6 +65,7 @@ CVaremoView::CVaremoView(CVaremoDoc& doc, QWidget* parent)
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStretchLastSection(false);
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->Row(row).CellText(column); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CVaremoView::OnColumnClick);
