@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,15 @@
 #include <functional>
 
 namespace {
+
+// Lets the event loop go idle for a while: the window updates the
+// enable state of its commands when the loop is about to wait.
+void idle(int ms = 30)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // Runs handle on the next modal dialog of type T as soon as it is up.
 template <typename T>
@@ -92,15 +102,18 @@ protected:
     }
     void search()
     {
+        idle();
         frame->findChild<QAbstractButton*>("1024")->click();
-        QCoreApplication::processEvents();
+        idle();
     }
     void command(const char* id)
     {
         auto* action = frame->findChild<QAction*>(id);
         ASSERT_NE(action, nullptr) << id;
+        idle();
+        ASSERT_TRUE(action->isEnabled()) << id;
         action->trigger();
-        QCoreApplication::processEvents();
+        idle();
     }
     QStringList resultNames() const
     {
