@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include <algorithm>
+
 CFehlerListView::CFehlerListView(CVaremoDoc& doc, QWidget* parent)
     : QTableView(parent), m_doc(doc), m_pModel(new ErrorTableModel(this))
 {

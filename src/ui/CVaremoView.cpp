@@ -136,35 +136,39 @@ void CVaremoView::DeleteAllRows()
     m_pModel->Clear();
 }
 
+// The selected rows as sorted, non-overlapping [top, bottom] spans: a
+// million selected rows stay a few ranges instead of a million indexes.
+std::vector<std::pair<int, int>> CVaremoView::SelectedSpans() const
+{
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& [top, bottom] : ranges) {
+        if (!spans.empty() && top <= spans.back().second + 1)
+            spans.back().second = std::max(spans.back().second, bottom);
+        else
+            spans.emplace_back(top, bottom);
+    }
+    return spans;
+}
+
 std::vector<int> CVaremoView::SelectedRows() const
 {
-    // Ranges, not indexes: a million selected rows stay a few ranges.
-    std::vector<std::pair<int, int>> spans;
-    for (const QItemSelectionRange& range : selectionModel()->selection())
-        spans.emplace_back(range.top(), range.bottom());
-    std::sort(spans.begin(), spans.end());
     std::vector<int> rows;
-    int next = 0;
-    for (const auto& [top, bottom] : spans) {
-        for (int row = std::max(top, next); row <= bottom; ++row)
+    for (const auto& [top, bottom] : SelectedSpans()) {
+        for (int row = top; row <= bottom; ++row)
             rows.push_back(row);
-        next = std::max(next, bottom + 1);
     }
     return rows;
 }
 
 int CVaremoView::SelectedCount() const
 {
-    std::vector<std::pair<int, int>> spans;
-    for (const QItemSelectionRange& range : selectionModel()->selection())
-        spans.emplace_back(range.top(), range.bottom());
-    std::sort(spans.begin(), spans.end());
     int count = 0;
-    int next = 0;
-    for (const auto& [top, bottom] : spans) {
-        count += std::max(0, bottom + 1 - std::max(top, next));
-        next = std::max(next, bottom + 1);
-    }
+    for (const auto& [top, bottom] : SelectedSpans())
+        count += bottom - top + 1;
     return count;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CVaremoDoc;
@@ -75,6 +76,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    std::vector<std::pair<int, int>> SelectedSpans() const;
     void ShowInExplorer(int row);
     void ShowInNotepad(int row);
     void DeleteMarkedFiles();
