@@ -41,11 +41,6 @@ CFehlerListView::CFehlerListView(CVaremoDoc& doc, QWidget* parent)
     OnInitialUpdate();
 }
 
-CFehlerListView::~CFehlerListView()
-{
-    m_doc.RemoveView(this);
-}
-
 void CFehlerListView::OnInitialUpdate()
 {
     m_pModel->Clear();

@@ -9,15 +9,14 @@ class ColumnWidener;
 class ErrorTableModel;
 
 // The error list: one row per error or warning of a run, in arrival order,
-// never sorted. It attaches itself to the document on construction and
-// answers the broadcast codes 2, 3 and 5.
+// never sorted. It attaches itself to the document on construction (for
+// good, as the result list does) and answers the broadcast codes 2, 3 and 5.
 class CFehlerListView : public QTableView, public CView
 {
     Q_OBJECT
 
 public:
     CFehlerListView(CVaremoDoc& doc, QWidget* parent = nullptr);
-    ~CFehlerListView() override;
 
     void OnUpdate(CView* sender, int code, CObject* hint) override;
     // No rows, columns at their titles' widths; the count pane is left alone.

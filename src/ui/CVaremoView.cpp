@@ -76,11 +76,6 @@ CVaremoView::CVaremoView(CVaremoDoc& doc, QWidget* parent)
     OnInitialUpdate();
 }
 
-CVaremoView::~CVaremoView()
-{
-    m_doc.RemoveView(this);
-}
-
 void CVaremoView::SetMessageBoxes(AskYesNo ask, ShowError show)
 {
     m_askYesNo = std::move(ask);

@@ -18,7 +18,9 @@ struct SortKey;
 // The result list: one row per announced result, eight columns, sortable by
 // header click or key list, with reveal, open as text and delete on the
 // selected rows. It attaches itself to the document on construction and
-// answers the broadcast codes 1, 3, 4, 30, 31, 32 and 33.
+// answers the broadcast codes 1, 3, 4, 30, 31, 32 and 33. It stays attached:
+// the application destroys the document before the window, so the document
+// must not broadcast once the view is gone.
 class CVaremoView : public QTableView, public CView
 {
     Q_OBJECT
@@ -37,7 +39,6 @@ public:
     using ShowError = std::function<void(const QString& text)>;
 
     CVaremoView(CVaremoDoc& doc, QWidget* parent = nullptr);
-    ~CVaremoView() override;
 
     void OnUpdate(CView* sender, int code, CObject* hint) override;
     // A new or opened document: no rows, columns at their titles' widths,
