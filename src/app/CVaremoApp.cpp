@@ -1,11 +1,14 @@
 #include "app/CVaremoApp.h"
 
+#include "app/CAboutDlg.h"
 #include "app/SettingsFile.h"
 #include "framework/CIniFile.h"
 #include "framework/Profile.h"
 #include "model/CVaremoDoc.h"
 #include "ui/CMainFrame.h"
+#include "ui/CommandIds.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -21,10 +24,11 @@ bool CVaremoApp::InitInstance(const QStringList& arguments)
     LoadTranslations();
     SetupProfileFile(QCoreApplication::applicationFilePath());
     LoadStdProfileSettings();
-    // The settings file is fixed before the document reads the sort settings.
-    m_pDocument = std::make_unique<CVaremoDoc>();
+    m_pDocument = std::make_unique<CVaremoDoc>(&m_sortSettings);
     m_pMainFrame = std::make_unique<CMainFrame>(*m_pDocument, m_recentFiles);
     m_pDocument->SetFrame(m_pMainFrame.get());
+    QObject::connect(m_pMainFrame->Action(ID_APP_ABOUT), &QAction::triggered, m_pMainFrame.get(),
+                     [frame = m_pMainFrame.get()] { CAboutDlg(frame).exec(); });
     if (!ProcessShellCommand(arguments))
         return false;
     m_pMainFrame->show();
@@ -34,6 +38,7 @@ bool CVaremoApp::InitInstance(const QStringList& arguments)
 int CVaremoApp::ExitInstance(int exitCode)
 {
     UpdateProfile([this](CIniFile& ini) { m_recentFiles.WriteList(ini); });
+    m_sortSettings.WriteToProfile();
     return exitCode;
 }
 
@@ -50,6 +55,7 @@ void CVaremoApp::LoadTranslations()
 void CVaremoApp::LoadStdProfileSettings()
 {
     m_recentFiles.ReadList(GetProfile());
+    m_sortSettings.ReadFromProfile();
 }
 
 // The first argument that is not an option (every one after "--") names a

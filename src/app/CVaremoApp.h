@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CRecentFileList.h"
+#include "model/SortSettingsStore.h"
 
 #include <QStringList>
 
@@ -13,7 +14,7 @@ class QTranslator;
 
 // The application: chooses the settings file, ties the document and the main
 // window together, opens the document named on the command line or a new
-// one, and writes the recent files back at the end.
+// one, and writes the recent files and the sort settings back at the end.
 class CVaremoApp
 {
 public:
@@ -25,12 +26,14 @@ public:
     // The start-up sequence; false when the process should end (for example a
     // document on the command line that cannot be opened; the user has seen why).
     bool InitInstance(const QStringList& arguments);
-    // Writes the recent files to the settings file; returns exitCode.
+    // Writes the recent files and the sort settings to the settings file;
+    // returns exitCode.
     int ExitInstance(int exitCode);
 
     CVaremoDoc* GetDocument() const { return m_pDocument.get(); }
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     CRecentFileList& GetRecentFileList() { return m_recentFiles; }
+    SortSettingsStore& GetSortSettings() { return m_sortSettings; }
 
 private:
     void LoadTranslations();
@@ -39,6 +42,7 @@ private:
 
     std::vector<std::unique_ptr<QTranslator>> m_translators;
     CRecentFileList m_recentFiles;
+    SortSettingsStore m_sortSettings;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     // Declared last so it goes first: its close-waiting worker must end
     // before the window it would close.

@@ -3,7 +3,6 @@
 #include "framework/CArchive.h"
 #include "framework/CDocFrame.h"
 #include "model/HintCodes.h"
-#include "model/SortSettingsStore.h"
 
 #include <chrono>
 
@@ -13,15 +12,14 @@ const QString MODIFIED_MARKER = QStringLiteral(" (*)");
 
 } // namespace
 
-CVaremoDoc::CVaremoDoc()
+CVaremoDoc::CVaremoDoc(SortSettingsStore* sortSettings)
+    : m_pSortSettings(sortSettings ? sortSettings : &m_ownSortSettings)
 {
-    ReadProfileBlob(g_sortSettings, SORT_SETTINGS_SECTION, SORT_SETTINGS_KEY);
 }
 
 CVaremoDoc::~CVaremoDoc()
 {
     m_waiter = std::jthread();  // stops and joins a waiting worker
-    WriteProfileBlob(g_sortSettings, SORT_SETTINGS_SECTION, SORT_SETTINGS_KEY);
 }
 
 void CVaremoDoc::Serialize(CArchive& ar)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CDocument.h"
+#include "model/SortSettingsStore.h"
 
 #include <atomic>
 #include <cstdint>
@@ -10,13 +11,16 @@
 // The one document: a .vrx file holds the search form's values (the views
 // answer HINT_SERIALIZE), and the document carries the busy flag of a search
 // run, guards closing during a run and shows the modified marker in the title.
-// Making it reads the sort dialog's state from the settings file; destroying
-// it writes the state back.
+// It carries the application's sort settings to the sort dialog.
 class CVaremoDoc : public CDocument
 {
 public:
-    CVaremoDoc();
+    // sortSettings: the application's store, which must outlive the
+    // document; without one the document keeps an empty store in memory.
+    explicit CVaremoDoc(SortSettingsStore* sortSettings = nullptr);
     ~CVaremoDoc() override;
+
+    SortSettingsStore& GetSortSettings() { return *m_pSortSettings; }
 
     // Document version, then the HINT_SERIALIZE broadcast with the archive as
     // its hint, then the title marker.
@@ -41,6 +45,8 @@ public:
 private:
     static void WaitAndClose(std::stop_token stop, CVaremoDoc* doc, CDocFrame* frame);
 
+    SortSettingsStore m_ownSortSettings;
+    SortSettingsStore* m_pSortSettings;
     std::atomic<bool> m_bWaiting{false};
     std::jthread m_waiter;
 };

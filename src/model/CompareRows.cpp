@@ -120,9 +120,11 @@ std::vector<std::uint32_t> rankValues(const std::vector<ResultRow>& rows, int co
     return valueOfRow;
 }
 
-// Puts rows[order[i]] at i by following the permutation's cycles, so no
-// second set of rows is needed (large result lists stay half the size).
-void applyOrder(std::vector<ResultRow>& rows, std::vector<std::uint32_t>& order)
+}  // namespace
+
+// Follows the permutation's cycles, so no second set of rows is needed
+// (large result lists stay half the size).
+void ApplyOrder(std::vector<ResultRow>& rows, std::vector<std::uint32_t>& order)
 {
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start)
@@ -139,8 +141,6 @@ void applyOrder(std::vector<ResultRow>& rows, std::vector<std::uint32_t>& order)
         order[to] = static_cast<std::uint32_t>(to);
     }
 }
-
-}  // namespace
 
 int CompareNoCase(const QString& a, const QString& b)
 {
@@ -164,6 +164,12 @@ int CompareRows(const ResultRow& a, const ResultRow& b, const SortKey* keys)
 
 void SortRows(std::vector<ResultRow>& rows, const SortKey* keys)
 {
+    std::vector<std::uint32_t> order = SortedOrder(rows, keys);
+    ApplyOrder(rows, order);
+}
+
+std::vector<std::uint32_t> SortedOrder(const std::vector<ResultRow>& rows, const SortKey* keys)
+{
     // The first key decides most comparisons: with a text column it is
     // turned into ranks once, so the sort compares numbers instead of long
     // paths. Positions are sorted, then the rows follow them in place.
@@ -178,5 +184,5 @@ void SortRows(std::vector<ResultRow>& rows, const SortKey* keys)
             return (ranks[a] < ranks[b]) == (factor > 0);
         return CompareRows(rows[a], rows[b], rest) < 0;
     });
-    applyOrder(rows, order);
+    return order;
 }

@@ -5,8 +5,6 @@
 #include "framework/Profile.h"
 #include "model/CSortSettings.h"
 
-CMemFile g_sortSettings;
-
 void ReadProfileBlob(CMemFile& file, const QString& section, const QString& key)
 {
     const QByteArray bytes = GetProfileBinary(section, key);
@@ -19,12 +17,22 @@ void WriteProfileBlob(CMemFile& file, const QString& section, const QString& key
     WriteProfileBinary(section, key, file.Detach());
 }
 
-bool LoadSortSettings(CSortSettings& settings)
+void SortSettingsStore::ReadFromProfile()
 {
-    if (g_sortSettings.size() == 0)
+    ReadProfileBlob(m_file, SORT_SETTINGS_SECTION, SORT_SETTINGS_KEY);
+}
+
+void SortSettingsStore::WriteToProfile()
+{
+    WriteProfileBlob(m_file, SORT_SETTINGS_SECTION, SORT_SETTINGS_KEY);
+}
+
+bool SortSettingsStore::LoadSortSettings(CSortSettings& settings)
+{
+    if (m_file.size() == 0)
         return false;
-    g_sortSettings.seek(0);
-    CArchive ar(g_sortSettings, CArchive::load);
+    m_file.seek(0);
+    CArchive ar(m_file, CArchive::load);
     CSortSettings loaded = settings;
     try {
         loaded.Serialize(ar);
@@ -35,10 +43,10 @@ bool LoadSortSettings(CSortSettings& settings)
     return true;
 }
 
-void StoreSortSettings(const CSortSettings& settings)
+void SortSettingsStore::StoreSortSettings(const CSortSettings& settings)
 {
-    g_sortSettings.seek(0);
-    CArchive ar(g_sortSettings, CArchive::store);
+    m_file.seek(0);
+    CArchive ar(m_file, CArchive::store);
     CSortSettings copy = settings;
     copy.Serialize(ar);
 }

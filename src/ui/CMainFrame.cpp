@@ -5,8 +5,11 @@
 #include "model/CHint.h"
 #include "model/CVaremoDoc.h"
 #include "model/HintCodes.h"
+#include "ui/CDlgSortieren.h"
+#include "ui/CFehlerListView.h"
 #include "ui/CMyStatusBar.h"
 #include "ui/CTextView.h"
+#include "ui/CVaremoView.h"
 #include "ui/CommandIds.h"
 #include "ui/EditCommands.h"
 
@@ -19,7 +22,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -130,9 +132,8 @@ void CMainFrame::CreateActions()
             &CMainFrame::OnCancelRun);
     connect(AddCommand(ID_DELETE_MARKED, QStringLiteral("Alle markierten Dateien löschen ...")), &QAction::triggered,
             this, &CMainFrame::OnDeleteMarked);
-    // Integration point: the sort dialog answers this command.
-    AddCommand(ID_SORT, QStringLiteral("Sortieren"));
-    // Integration point: the about box answers this command.
+    connect(AddCommand(ID_SORT, QStringLiteral("Sortieren")), &QAction::triggered, this, &CMainFrame::OnSort);
+    // The about box belongs to the application, which connects this command.
     AddCommand(ID_APP_ABOUT, QStringLiteral("Inf&o über Varemo..."));
 
     QAction* toolBar = AddCommand(ID_VIEW_TOOLBAR, QStringLiteral("&Symbolleiste"));
@@ -239,18 +240,18 @@ void CMainFrame::CreateClient()
     setCentralWidget(m_wndSplitter);
 }
 
-// Integration point: rows 1 and 2 take the result list (CVaremoView) and the
-// error list (CFehlerListView); each attaches itself to m_doc as a view.
+// Rows 1 and 2: the result list and the error list. Each attaches itself to
+// the document, after the form, so views hear broadcasts in pane order.
 void CMainFrame::CreateListPanes()
 {
-    for (QWidget** pane : {&m_pResultPane, &m_pErrorPane}) {
-        auto* list = new QListView;
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        *pane = list;
-        m_wndSplitter->addWidget(list);
-    }
-    m_pResultPane->setAccessibleName(QStringLiteral("Ergebnisse"));
-    m_pErrorPane->setAccessibleName(QStringLiteral("Fehler / Warnungen"));
+    auto* results = new CVaremoView(m_doc);
+    auto* errors = new CFehlerListView(m_doc);
+    connect(results, &CVaremoView::fileCountChanged, this, &CMainFrame::SetFileCount);
+    connect(errors, &CFehlerListView::errorCountChanged, this, &CMainFrame::SetErrorCount);
+    m_pResultPane = results;
+    m_pErrorPane = errors;
+    m_wndSplitter->addWidget(results);
+    m_wndSplitter->addWidget(errors);
 }
 
 // The form keeps at least its template's height, so nothing of it is hidden.
@@ -354,7 +355,7 @@ void CMainFrame::UpdateCommandUI()
     m_doc.UpdateAllViews(nullptr, HINT_QUERY_ITEMS, &items);
     Action(ID_SORT)->setEnabled(items.m_nItemCount > 0);
     Action(ID_EDIT_COPY)->setEnabled(EditCommands::CanCopy());
-    Action(ID_EDIT_CUT)->setEnabled(EditCommands::CanCopy());
+    Action(ID_EDIT_CUT)->setEnabled(EditCommands::CanCut());
     Action(ID_EDIT_PASTE)->setEnabled(EditCommands::CanPaste());
     Action(ID_EDIT_UNDO)->setEnabled(EditCommands::CanUndo());
     m_pTextView->OnUpdateSearch();
@@ -377,6 +378,16 @@ void CMainFrame::OnCancelRun()
 void CMainFrame::OnDeleteMarked()
 {
     m_doc.UpdateAllViews(nullptr, HINT_DELETE_MARKED, nullptr);
+}
+
+void CMainFrame::OnSort()
+{
+    CDlgSortieren dialog(m_doc.GetSortSettings(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CHint hint;
+    hint.m_pSortCriteria = dialog.Keys();
+    m_doc.UpdateAllViews(nullptr, HINT_SORT, &hint);
 }
 
 void CMainFrame::ActivatePane(int step)

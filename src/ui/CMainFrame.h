@@ -61,6 +61,8 @@ public:
     // "Abbrechen ?": Yes raises the cancel flag.
     void OnCancelRun();
     void OnDeleteMarked();
+    // The sort dialog; on OK the lists sort by its key list.
+    void OnSort();
 
     // Commands that replace the document (new, open, recent file, dropped
     // file) do not pull it from under a running search: they cancel the run

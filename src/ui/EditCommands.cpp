@@ -1,5 +1,8 @@
 #include "ui/EditCommands.h"
 
+#include "ui/CFehlerListView.h"
+#include "ui/CVaremoView.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
@@ -20,7 +23,28 @@ QLineEdit* GetFocusedEdit()
     return edit;
 }
 
+namespace {
+
+// A list with the focus copies the full paths of its selected rows.
+QAbstractItemView* GetFocusedList()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<CVaremoView*>(focus) || qobject_cast<CFehlerListView*>(focus))
+        return static_cast<QAbstractItemView*>(focus);
+    return nullptr;
+}
+
+} // namespace
+
 bool CanCopy()
+{
+    if (const QAbstractItemView* list = GetFocusedList())
+        return list->selectionModel() && list->selectionModel()->hasSelection();
+    const QLineEdit* edit = GetFocusedEdit();
+    return edit && edit->hasSelectedText();
+}
+
+bool CanCut()
 {
     const QLineEdit* edit = GetFocusedEdit();
     return edit && edit->hasSelectedText();
@@ -40,7 +64,12 @@ bool CanUndo()
 
 void Copy()
 {
-    if (QLineEdit* edit = GetFocusedEdit())
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* results = qobject_cast<CVaremoView*>(focus))
+        results->CopySelection();
+    else if (auto* errors = qobject_cast<CFehlerListView*>(focus))
+        errors->CopySelection();
+    else if (QLineEdit* edit = GetFocusedEdit())
         edit->copy();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <QByteArray>
 
-// Starts program with its arguments as a process of its own, without a shell
-// and without waiting: every argument reaches the program as one whole word.
-// False when the program could not be started (for example, it does not exist).
-bool RunProgram(const QString& program, const QStringList& arguments);
+#include <vector>
+
+// Starts words[0] (searched on PATH) with the other words as its arguments,
+// as a process of its own, without a shell and without waiting. Words are
+// native bytes, so paths that are not valid UTF-8 arrive unchanged. False
+// when the program cannot be found or run.
+bool RunProgram(const std::vector<QByteArray>& words);

@@ -71,7 +71,6 @@ protected:
     CVaremoAppTest()
     {
         ::setenv("U3_APP_DATA_PATH", QFile::encodeName(tree.root()).constData(), 1);
-        g_sortSettings.Detach();
     }
     ~CVaremoAppTest() override
     {
@@ -124,7 +123,7 @@ TEST_F(CVaremoAppTest, RecentFilesAndSortSettingsSurviveARestart)
         ASSERT_TRUE(app.InitInstance({"varemo", path}));
         CSortSettings settings;
         settings.m_nCriterion = {2, 0, 0, 0};
-        StoreSortSettings(settings);
+        app.GetDocument()->GetSortSettings().StoreSortSettings(settings);
         app.ExitInstance(0);
     }
     CIniFile ini;
@@ -138,7 +137,7 @@ TEST_F(CVaremoAppTest, RecentFilesAndSortSettingsSurviveARestart)
     ASSERT_EQ(restarted.GetRecentFileList().GetCount(), 1);
     EXPECT_EQ(restarted.GetRecentFileList()[0], path);
     CSortSettings settings;
-    ASSERT_TRUE(LoadSortSettings(settings));
+    ASSERT_TRUE(restarted.GetSortSettings().LoadSortSettings(settings));
     EXPECT_EQ(settings.m_nCriterion[0], 2);
 }
 

@@ -18,16 +18,8 @@ const QString EXAMPLE = QStringLiteral("BAAAAAAACAAAAAAABAAAAAAA"
 class SortSettingsStoreTest : public ::testing::Test
 {
 protected:
-    SortSettingsStoreTest()
-    {
-        g_sortSettings.Detach();
-        SetProfileFile(path);
-    }
-    ~SortSettingsStoreTest() override
-    {
-        SetProfileFile(QString());
-        g_sortSettings.Detach();
-    }
+    SortSettingsStoreTest() { SetProfileFile(path); }
+    ~SortSettingsStoreTest() override { SetProfileFile(QString()); }
 
     QString stored() const
     {
@@ -38,30 +30,31 @@ protected:
 
     TempTree tree;
     QString path = tree.path("varemo.ini");
+    SortSettingsStore store;
 };
 
 TEST_F(SortSettingsStoreTest, RecordIsStoredAsSeventyTwoLetters)
 {
     CSortSettings settings;
     settings.m_nCriterion = {2, 0, 0, 0};
-    StoreSortSettings(settings);
-    EXPECT_EQ(g_sortSettings.size(), CSortSettings::RECORD_SIZE);
-    WriteProfileBlob(g_sortSettings, SORT_SETTINGS_SECTION, SORT_SETTINGS_KEY);
+    store.StoreSortSettings(settings);
+    EXPECT_EQ(store.size(), CSortSettings::RECORD_SIZE);
+    store.WriteToProfile();
     EXPECT_EQ(stored(), EXAMPLE);
     EXPECT_EQ(EXAMPLE.size(), 72);
-    EXPECT_EQ(g_sortSettings.size(), 0);
+    EXPECT_EQ(store.size(), 0);
 }
 
 TEST_F(SortSettingsStoreTest, StoringOverwritesTheStartWithoutTruncating)
 {
     CSortSettings settings;
-    StoreSortSettings(settings);
+    store.StoreSortSettings(settings);
     settings.m_nCriterion = {8, 7, -1, 1};
     settings.m_bAscending = {false, true, false, true};
-    StoreSortSettings(settings);
-    EXPECT_EQ(g_sortSettings.size(), CSortSettings::RECORD_SIZE);
+    store.StoreSortSettings(settings);
+    EXPECT_EQ(store.size(), CSortSettings::RECORD_SIZE);
     CSortSettings loaded;
-    ASSERT_TRUE(LoadSortSettings(loaded));
+    ASSERT_TRUE(store.LoadSortSettings(loaded));
     EXPECT_EQ(loaded.m_nCriterion, settings.m_nCriterion);
     EXPECT_EQ(loaded.m_bAscending, settings.m_bAscending);
 }
@@ -83,36 +76,56 @@ TEST_F(SortSettingsStoreTest, MalformedValuesAreIgnored)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        g_sortSettings.Detach();
+        SortSettingsStore fresh;
         WriteProfileString(SORT_SETTINGS_SECTION, SORT_SETTINGS_KEY, row.value);
-        ReadProfileBlob(g_sortSettings, SORT_SETTINGS_SECTION, SORT_SETTINGS_KEY);
+        fresh.ReadFromProfile();
         CSortSettings settings;
-        EXPECT_FALSE(LoadSortSettings(settings));
+        EXPECT_FALSE(fresh.LoadSortSettings(settings));
         EXPECT_EQ(settings.m_nCriterion, (std::array<int, 4>{0, 0, 0, 0}));
         EXPECT_EQ(settings.m_bAscending, (std::array<bool, 4>{true, true, true, true}));
     }
 }
 
-// The document reads the record when it is made and writes it when it goes,
-// so the sort settings survive a restart.
-TEST_F(SortSettingsStoreTest, DocumentCarriesTheRecordAcrossARestart)
+// Read at start, written at exit: the sort settings survive a restart.
+TEST_F(SortSettingsStoreTest, RecordSurvivesARestart)
+{
+    WriteProfileString(SORT_SETTINGS_SECTION, SORT_SETTINGS_KEY, EXAMPLE);
+    {
+        SortSettingsStore session;
+        session.ReadFromProfile();
+        CSortSettings settings;
+        ASSERT_TRUE(session.LoadSortSettings(settings));
+        EXPECT_EQ(settings.m_nCriterion, (std::array<int, 4>{2, 0, 0, 0}));
+        settings.m_nCriterion = {3, 1, 0, 0};
+        settings.m_bAscending = {false, true, true, true};
+        session.StoreSortSettings(settings);
+        session.WriteToProfile();
+    }
+    SetProfileFile(path);
+    SortSettingsStore restarted;
+    restarted.ReadFromProfile();
+    CSortSettings settings;
+    ASSERT_TRUE(restarted.LoadSortSettings(settings));
+    EXPECT_EQ(settings.m_nCriterion, (std::array<int, 4>{3, 1, 0, 0}));
+    EXPECT_FALSE(settings.m_bAscending[0]);
+}
+
+// A document neither reads nor writes the settings file: it only carries
+// the store it was given, or an empty one of its own.
+TEST_F(SortSettingsStoreTest, DocumentLeavesTheSettingsFileAlone)
 {
     WriteProfileString(SORT_SETTINGS_SECTION, SORT_SETTINGS_KEY, EXAMPLE);
     {
         CVaremoDoc doc;
         CSortSettings settings;
-        ASSERT_TRUE(LoadSortSettings(settings));
-        EXPECT_EQ(settings.m_nCriterion, (std::array<int, 4>{2, 0, 0, 0}));
-        settings.m_nCriterion = {3, 1, 0, 0};
-        settings.m_bAscending = {false, true, true, true};
-        StoreSortSettings(settings);
+        EXPECT_FALSE(doc.GetSortSettings().LoadSortSettings(settings));
+        settings.m_nCriterion = {5, 0, 0, 0};
+        doc.GetSortSettings().StoreSortSettings(settings);
+
+        CVaremoDoc carrier(&store);
+        EXPECT_EQ(&carrier.GetSortSettings(), &store);
     }
-    SetProfileFile(path);
-    CVaremoDoc restarted;
-    CSortSettings settings;
-    ASSERT_TRUE(LoadSortSettings(settings));
-    EXPECT_EQ(settings.m_nCriterion, (std::array<int, 4>{3, 1, 0, 0}));
-    EXPECT_FALSE(settings.m_bAscending[0]);
+    EXPECT_EQ(stored(), EXAMPLE);
 }
 
 } // namespace

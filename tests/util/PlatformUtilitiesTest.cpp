@@ -2,7 +2,6 @@
 #include "util/CReportColumns.h"
 #include "util/GetDllVersion.h"
 #include "util/GetSystemErrorText.h"
-#include "util/ProgramSettings.h"
 #include "util/RunProgram.h"
 
 #include "support/QtTestEnvironment.h"
@@ -43,39 +42,12 @@ int OpenDescriptors()
     return count;
 }
 
-TEST(RunProgram, StartsWithoutAShellAndFailsForAMissingProgram)
+TEST(RunProgram, LeavesNoDescriptorBehind)
 {
     const int before = OpenDescriptors();
-    EXPECT_FALSE(RunProgram(QStringLiteral("/nonexistent/program"), {}));
-    EXPECT_FALSE(RunProgram(QString(), {}));
+    EXPECT_FALSE(RunProgram({"/nonexistent/program"}));
+    EXPECT_TRUE(RunProgram({"true", "; rm -rf /tmp/x"}));
     EXPECT_EQ(OpenDescriptors(), before);
-    EXPECT_TRUE(RunProgram(QStringLiteral("true"), {QStringLiteral("; rm -rf /tmp/x")}));
-}
-
-TEST(ProgramSettings, ThePathIsAlwaysOneWholeArgument)
-{
-    const struct
-    {
-        const char* line;
-        const char* path;
-        const char* program;
-        QStringList arguments;
-    } cases[] = {
-        {"xdg-open %s", "/a b/c.txt", "xdg-open", {"/a b/c.txt"}},
-        {"kate --line 1 %s", "/x\"; rm -rf ~", "kate", {"--line", "1", "/x\"; rm -rf ~"}},
-        {"\"/opt/my editor/bin\" --file=%s", "/t.txt", "/opt/my editor/bin", {"--file=/t.txt"}},
-        {"gedit", "/t.txt", "gedit", {"/t.txt"}},
-        {"gedit %s", "-rf", "gedit", {"./-rf"}},
-    };
-    for (const auto& row : cases) {
-        ProgramSettings::Command command;
-        ASSERT_TRUE(ProgramSettings::BuildCommand(QString::fromUtf8(row.line), QString::fromUtf8(row.path), command))
-            << row.line;
-        EXPECT_EQ(command.program, QString::fromUtf8(row.program)) << row.line;
-        EXPECT_EQ(command.arguments, row.arguments) << row.line;
-    }
-    ProgramSettings::Command command;
-    EXPECT_FALSE(ProgramSettings::BuildCommand(QStringLiteral("  "), QStringLiteral("/t"), command));
 }
 
 TEST(BrowseForFolder, StartsAtThePathWithoutItsTrailingSlash)

@@ -1,0 +1,112 @@
+#include "ui/CFehlerListView.h"
+
+#include "framework/Profile.h"
+#include "framework/StringTable.h"
+#include "model/CHint.h"
+#include "model/CVaremoDoc.h"
+#include "model/HintCodes.h"
+#include "ui/ColumnWidener.h"
+#include "ui/ErrorTableModel.h"
+#include "util/FileLauncher.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+#include <algorithm>
+
+CFehlerListView::CFehlerListView(CVaremoDoc& doc, QWidget* parent)
+    : QTableView(parent), m_doc(doc), m_pModel(new ErrorTableModel(this))
+{
+    setObjectName(QStringLiteral("CFehlerListView"));
+    setModel(m_pModel);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setStretchLastSection(false);
+    m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->CellText(row, column); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { ShowInExplorer(index.row()); });
+    m_doc.AddView(this);
+    OnInitialUpdate();
+}
+
+void CFehlerListView::OnInitialUpdate()
+{
+    m_pModel->Clear();
+    m_pWidener->ResetToTitles();
+}
+
+void CFehlerListView::OnUpdate(CView*, int code, CObject* object)
+{
+    const auto* hint = dynamic_cast<const CHint*>(object);
+    switch (code) {
+    case HINT_ADD_ERROR:
+        if (hint && hint->m_bValid)
+            m_pModel->Append({hint->m_strPath, hint->m_strText, hint->m_nativePath});
+        break;
+    case HINT_CLEAR:
+        m_pModel->Clear();
+        emit errorCountChanged(0);
+        break;
+    case HINT_ERROR_COUNT:
+        emit errorCountChanged(m_pModel->RowCount());
+        break;
+    default:
+        break;
+    }
+}
+
+void CFehlerListView::OnShowInExplorer()
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (!rows.isEmpty())
+        ShowInExplorer(std::min_element(rows.begin(), rows.end())->row());
+}
+
+void CFehlerListView::ShowInExplorer(int row)
+{
+    if (row < 0 || row >= m_pModel->RowCount())
+        return;
+    const QString command = GetProfileString(QStringLiteral("Programme"), QStringLiteral("Explorer"));
+    if (!FileLauncher::RevealFile(m_pModel->Row(row).m_nativePath, command))
+        QMessageBox::warning(this, LoadString(IDS_APP_TITLE),
+                             FormatString(IDS_START_FAILED, command.isEmpty() ? QStringLiteral("xdg-open") : command));
+}
+
+void CFehlerListView::CopySelection()
+{
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end());
+    QStringList paths;
+    for (const QModelIndex& index : rows)
+        paths.append(m_pModel->Row(index.row()).m_strPath);
+    if (!paths.isEmpty())
+        QApplication::clipboard()->setText(paths.join(u'\n'));
+}
+
+void CFehlerListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), QModelIndex()))
+            ShowInExplorer(currentIndex().row());
+        else
+            OnShowInExplorer();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,328 @@
+#include "ui/CVaremoView.h"
+
+#include "framework/Profile.h"
+#include "framework/StringTable.h"
+#include "model/CHint.h"
+#include "model/CVaremoDoc.h"
+#include "model/HintCodes.h"
+#include "model/SortKey.h"
+#include "ui/ColumnWidener.h"
+#include "ui/ResultTableModel.h"
+#include "util/FileLauncher.h"
+#include "util/GetSystemErrorText.h"
+#include "util/NativeFile.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace {
+
+const QString PROGRAMS_SECTION = QStringLiteral("Programme");
+
+struct MenuEntry
+{
+    int id;
+    const char* text;  // UTF-8; null for a separator
+};
+
+constexpr MenuEntry CONTEXT_MENU[] = {
+    {CVaremoView::ID_SHOW_IN_EXPLORER, "Markierte Datei im Explorer anzeigen"},
+    {CVaremoView::ID_SHOW_IN_NOTEPAD, "Markierte Datei mit Notepad.exe anzeigen"},
+    {0, nullptr},
+    {CVaremoView::ID_DELETE_MARKED, "Alle markierten Dateien löschen ..."},
+    {0, nullptr},
+    {CVaremoView::ID_CANCEL_MENU, "Abbrechen"},
+};
+
+bool askWithMessageBox(QWidget* parent, const QString& question)
+{
+    return QMessageBox::question(parent, LoadString(IDS_APP_TITLE), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+}  // namespace
+
+CVaremoView::CVaremoView(CVaremoDoc& doc, QWidget* parent)
+    : QTableView(parent), m_doc(doc), m_pModel(new ResultTableModel(this))
+{
+    setObjectName(QStringLiteral("CVaremoView"));
+    setModel(m_pModel);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setStretchLastSection(false);
+    m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->Row(row).CellText(column); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CVaremoView::OnColumnClick);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { ShowInExplorer(index.row()); });
+    m_askYesNo = [this](const QString& question) { return askWithMessageBox(this, question); };
+    m_showError = [this](const QString& text) { QMessageBox::warning(this, LoadString(IDS_APP_TITLE), text); };
+    m_doc.AddView(this);
+    OnInitialUpdate();
+}
+
+void CVaremoView::SetMessageBoxes(AskYesNo ask, ShowError show)
+{
+    m_askYesNo = std::move(ask);
+    m_showError = std::move(show);
+}
+
+void CVaremoView::OnInitialUpdate()
+{
+    DeleteAllRows();
+    m_pWidener->ResetToTitles();
+    horizontalHeader()->setSortIndicatorShown(false);
+    m_nColumnOrder.fill(1);
+}
+
+void CVaremoView::OnUpdate(CView*, int code, CObject* object)
+{
+    auto* hint = dynamic_cast<CHint*>(object);
+    switch (code) {
+    case HINT_ADD_RESULT:
+        if (hint && hint->m_bValid)
+            m_pModel->AppendResult(*hint);
+        break;
+    case HINT_CLEAR:
+        DeleteAllRows();
+        emit fileCountChanged(0);
+        break;
+    case HINT_RESULT_COUNT:
+        m_pModel->FlushPending();
+        emit fileCountChanged(m_pModel->RowCount());
+        break;
+    case HINT_QUERY_SELECTED:
+        if (hint)
+            hint->m_nSelectedCount = SelectedCount();
+        break;
+    case HINT_DELETE_MARKED:
+        DeleteMarkedFiles();
+        break;
+    case HINT_QUERY_ITEMS:
+        if (hint)
+            hint->m_nItemCount = m_pModel->RowCount() + m_pModel->PendingCount();
+        break;
+    case HINT_SORT:
+        if (hint && hint->m_pSortCriteria)
+            SortBy(hint->m_pSortCriteria);
+        break;
+    default:
+        break;
+    }
+}
+
+void CVaremoView::DeleteAllRows()
+{
+    m_pModel->Clear();
+}
+
+// The selected rows as sorted, non-overlapping [top, bottom] spans: a
+// million selected rows stay a few ranges instead of a million indexes.
+std::vector<std::pair<int, int>> CVaremoView::SelectedSpans() const
+{
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& [top, bottom] : ranges) {
+        if (!spans.empty() && top <= spans.back().second + 1)
+            spans.back().second = std::max(spans.back().second, bottom);
+        else
+            spans.emplace_back(top, bottom);
+    }
+    return spans;
+}
+
+std::vector<int> CVaremoView::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (const auto& [top, bottom] : SelectedSpans()) {
+        for (int row = top; row <= bottom; ++row)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+int CVaremoView::SelectedCount() const
+{
+    int count = 0;
+    for (const auto& [top, bottom] : SelectedSpans())
+        count += bottom - top + 1;
+    return count;
+}
+
+void CVaremoView::OnShowInExplorer()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (!rows.empty())
+        ShowInExplorer(rows.front());
+}
+
+void CVaremoView::OnShowInNotepad()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (!rows.empty())
+        ShowInNotepad(rows.front());
+}
+
+void CVaremoView::ShowInExplorer(int row)
+{
+    if (row < 0 || row >= m_pModel->RowCount())
+        return;
+    const QString command = GetProfileString(PROGRAMS_SECTION, QStringLiteral("Explorer"));
+    if (!FileLauncher::RevealFile(m_pModel->Row(row).NativePath(), command))
+        ShowStartFailure(command.isEmpty() ? QStringLiteral("xdg-open") : command);
+}
+
+void CVaremoView::ShowInNotepad(int row)
+{
+    if (row < 0 || row >= m_pModel->RowCount())
+        return;
+    const QString command = GetProfileString(PROGRAMS_SECTION, QStringLiteral("Editor"));
+    if (!FileLauncher::OpenAsText(m_pModel->Row(row).NativePath(), command))
+        ShowStartFailure(command.isEmpty() ? QStringLiteral("xdg-open") : command);
+}
+
+void CVaremoView::ShowStartFailure(const QString& command)
+{
+    m_showError(FormatString(IDS_START_FAILED, command));
+}
+
+void CVaremoView::OnDeleteMarked()
+{
+    m_doc.UpdateAllViews(nullptr, HINT_DELETE_MARKED);
+}
+
+// From the last selected row to the first; a file that cannot go is named
+// with the system's reason and keeps its row, the others are still tried.
+void CVaremoView::DeleteMarkedFiles()
+{
+    m_pModel->FlushPending();
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty())
+        return;
+    const QString question = LoadString(IDS_DELETE_QUESTION).replace(QLatin1String("%d"), QString::number(rows.size()));
+    if (!m_askYesNo(question))
+        return;
+    std::vector<int> deleted;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const ResultRow& row = m_pModel->Row(*it);
+        const int error = NativeFile::Delete(row.NativePath());
+        if (error == 0) {
+            deleted.push_back(*it);
+            continue;
+        }
+        QString text = LoadString(IDS_DELETE_FAILED);
+        text.replace(text.indexOf(QLatin1String("%s")), 2, row.FullPath());
+        text.replace(text.indexOf(QLatin1String("%s")), 2, GetSystemErrorText(error));
+        m_showError(text);
+    }
+    std::reverse(deleted.begin(), deleted.end());
+    m_pModel->RemoveRows(deleted);
+    emit fileCountChanged(m_pModel->RowCount());
+}
+
+void CVaremoView::CopySelection()
+{
+    QStringList paths;
+    for (int row : SelectedRows())
+        paths.append(m_pModel->Row(row).FullPath());
+    if (!paths.isEmpty())
+        QApplication::clipboard()->setText(paths.join(u'\n'));
+}
+
+// The column's number as created, wherever the user has dragged it.
+void CVaremoView::OnColumnClick(int column)
+{
+    if (column < 0 || column >= COLUMN_COUNT)
+        return;
+    const SortKey keys[] = {{column, m_nColumnOrder[static_cast<std::size_t>(column)]}, {SORT_END, 1}};
+    SortBy(keys);
+    m_nColumnOrder[static_cast<std::size_t>(column)] *= -1;
+}
+
+void CVaremoView::SortBy(const SortKey* keys)
+{
+    m_pModel->Sort(keys);
+    ShowSortIndicator(keys);
+}
+
+// The indicator names the first key: the column that orders the list.
+void CVaremoView::ShowSortIndicator(const SortKey* keys)
+{
+    QHeaderView* header = horizontalHeader();
+    const bool sorted = keys->column >= 0 && keys->column < COLUMN_COUNT;
+    header->setSortIndicatorShown(sorted);
+    if (sorted)
+        header->setSortIndicator(keys->column, keys->factor > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void CVaremoView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        return;
+    }
+    if (event->matches(QKeySequence::Delete) || event->key() == Qt::Key_Delete) {
+        OnDeleteMarked();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), QModelIndex()))
+            ShowInExplorer(currentIndex().row());
+        else
+            OnShowInExplorer();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QMenu* CVaremoView::CreateContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    const int selected = SelectedCount();
+    for (const MenuEntry& entry : CONTEXT_MENU) {
+        if (!entry.text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+        action->setData(entry.id);
+        if (entry.id == ID_DELETE_MARKED)
+            action->setEnabled(selected > 0);
+        else if (entry.id != ID_CANCEL_MENU)
+            action->setEnabled(selected == 1);
+    }
+    return menu;
+}
+
+void CVaremoView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = CreateContextMenu(this);
+    const QAction* chosen = menu->exec(event->globalPos());
+    const int id = chosen ? chosen->data().toInt() : 0;
+    delete menu;
+    switch (id) {
+    case ID_SHOW_IN_EXPLORER: OnShowInExplorer(); break;
+    case ID_SHOW_IN_NOTEPAD: OnShowInNotepad(); break;
+    case ID_DELETE_MARKED: OnDeleteMarked(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "framework/CView.h"
+
+#include <QTableView>
+
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class CVaremoDoc;
+class ColumnWidener;
+class QMenu;
+class ResultTableModel;
+struct SortKey;
+
+// The result list: one row per announced result, eight columns, sortable by
+// header click or key list, with reveal, open as text and delete on the
+// selected rows. It attaches itself to the document on construction and
+// answers the broadcast codes 1, 3, 4, 30, 31, 32 and 33. It stays attached:
+// the application destroys the document before the window, so the document
+// must not broadcast once the view is gone.
+class CVaremoView : public QTableView, public CView
+{
+    Q_OBJECT
+
+public:
+    // Commands of the list and its context menu.
+    enum Command : int {
+        ID_CANCEL_MENU = 2,
+        ID_DELETE_MARKED = 32773,
+        ID_SHOW_IN_EXPLORER = 32775,
+        ID_SHOW_IN_NOTEPAD = 32776,
+    };
+
+    // Message boxes; tests put their own in.
+    using AskYesNo = std::function<bool(const QString& question)>;
+    using ShowError = std::function<void(const QString& text)>;
+
+    CVaremoView(CVaremoDoc& doc, QWidget* parent = nullptr);
+
+    void OnUpdate(CView* sender, int code, CObject* hint) override;
+    // A new or opened document: no rows, columns at their titles' widths,
+    // every header click starts ascending again.
+    void OnInitialUpdate() override;
+
+    ResultTableModel& Rows() const { return *m_pModel; }
+    // The places of the selected rows, ascending.
+    std::vector<int> SelectedRows() const;
+    int SelectedCount() const;
+    // The context menu with its entries greyed for the current selection;
+    // entries carry their command ids as data.
+    QMenu* CreateContextMenu(QWidget* parent);
+    void SetMessageBoxes(AskYesNo ask, ShowError show);
+
+    // The state of a header click per column: +1 next click ascending.
+    const std::array<int, 10>& ColumnOrder() const { return m_nColumnOrder; }
+
+signals:
+    // The status bar's file count (the frame's SetFileCount).
+    void fileCountChanged(int count);
+
+public slots:
+    // 32775 and 32776: the first selected row; nothing without a selection.
+    void OnShowInExplorer();
+    void OnShowInNotepad();
+    // 32773 through the document: question 211, then the files go.
+    void OnDeleteMarked();
+    // The full paths of the selected rows, one per line, to the clipboard.
+    void CopySelection();
+    void OnColumnClick(int column);
+    void SortBy(const SortKey* keys);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    std::vector<std::pair<int, int>> SelectedSpans() const;
+    void ShowInExplorer(int row);
+    void ShowInNotepad(int row);
+    void DeleteMarkedFiles();
+    void DeleteAllRows();
+    void ShowStartFailure(const QString& command);
+    void ShowSortIndicator(const SortKey* keys);
+
+    CVaremoDoc& m_doc;
+    ResultTableModel* m_pModel;
+    ColumnWidener* m_pWidener;
+    std::array<int, 10> m_nColumnOrder{};
+    AskYesNo m_askYesNo;
+    ShowError m_showError;
+};

@@ -1,0 +1,94 @@
+#include "ui/ColumnWidener.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
+
+ColumnWidener::ColumnWidener(QTableView* view, CellText cellText)
+    : QObject(view), m_pView(view), m_cellText(std::move(cellText))
+{
+    const QFontMetrics metrics = view->fontMetrics();
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        m_nAdvance[c] = metrics.horizontalAdvance(QChar(c));
+    connect(view->model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { FitRows(first, last); });
+}
+
+namespace {
+
+// Past this many texts a column's cache starts afresh.
+constexpr qsizetype CACHE_LIMIT = 4096;
+
+QString withDigitsAsZero(const QString& text)
+{
+    QString key = text;
+    for (QChar& c : key) {
+        if (c >= u'1' && c <= u'9')
+            c = u'0';
+    }
+    return key;
+}
+
+}  // namespace
+
+void ColumnWidener::ResetToTitles()
+{
+    QHeaderView* header = m_pView->horizontalHeader();
+    const QFontMetrics metrics = header->fontMetrics();
+    const QAbstractItemModel* model = m_pView->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        header->resizeSection(column, metrics.horizontalAdvance(title) + MARGIN);
+    }
+}
+
+void ColumnWidener::FitRows(int first, int last)
+{
+    const int columns = m_pView->model()->columnCount();
+    m_measured.resize(static_cast<std::size_t>(columns));
+    for (int column = 0; column < columns; ++column) {
+        int width = m_pView->horizontalHeader()->sectionSize(column);
+        for (int row = first; row <= last; ++row)
+            width = std::max(width, NeededWidth(column, m_cellText(row, column), width));
+        Widen(column, width);
+    }
+}
+
+// Kerning only narrows a text, so summed advances that fit leave no doubt.
+bool ColumnWidener::FitsByAdvances(const QString& text, int width) const
+{
+    int sum = MARGIN;
+    for (QChar c : text) {
+        const int advance = c.unicode() < 128 ? m_nAdvance[c.unicode()] : 0;
+        if (advance == 0)
+            return false;
+        sum += advance;
+        if (sum > width)
+            return false;
+    }
+    return true;
+}
+
+int ColumnWidener::NeededWidth(int column, const QString& text, int width)
+{
+    if (text.isEmpty() || FitsByAdvances(text, width))
+        return 0;
+    QHash<QString, int>& cache = m_measured[static_cast<std::size_t>(column)];
+    const QString key = withDigitsAsZero(text);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        if (cache.size() >= CACHE_LIMIT)
+            cache.clear();
+        it = cache.insert(key, m_pView->fontMetrics().horizontalAdvance(text) + MARGIN);
+    }
+    return it.value();
+}
+
+void ColumnWidener::Widen(int column, int width)
+{
+    QHeaderView* header = m_pView->horizontalHeader();
+    if (header->sectionSize(column) < width)
+        header->resizeSection(column, width);
+}

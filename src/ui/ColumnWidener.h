@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+class QTableView;
+
+// Keeps a list's columns as wide as their widest text plus 16 pixels: they
+// start at their titles' widths, widen as rows come in and never shrink.
+// Shaping a text is what costs, so an ASCII text whose summed character
+// advances fit the column is not measured, and measured widths are kept per
+// column under the text with its digits made 0 (digits share one width), so
+// dates, sizes and numbered names are measured once.
+class ColumnWidener : public QObject
+{
+public:
+    using CellText = std::function<QString(int row, int column)>;
+
+    // Follows the rows inserted into view's model; cellText gives a cell's
+    // text without going through QVariant.
+    ColumnWidener(QTableView* view, CellText cellText);
+
+    // Every column back to its title's width.
+    void ResetToTitles();
+    // Widens the columns for the rows first to last.
+    void FitRows(int first, int last);
+
+    static constexpr int MARGIN = 16;
+
+private:
+    int NeededWidth(int column, const QString& text, int width);
+    bool FitsByAdvances(const QString& text, int width) const;
+    void Widen(int column, int width);
+
+    QTableView* m_pView;
+    CellText m_cellText;
+    int m_nAdvance[128] = {};  // of each printable ASCII character; 0 for the rest
+    std::vector<QHash<QString, int>> m_measured;  // per column
+};

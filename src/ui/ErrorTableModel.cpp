@@ -1,0 +1,59 @@
+#include "ui/ErrorTableModel.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int COLUMNS = 2;
+
+}  // namespace
+
+ErrorTableModel::ErrorTableModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void ErrorTableModel::Append(ErrorRow row)
+{
+    if (row.m_nativePath.isEmpty())
+        row.m_nativePath = QFile::encodeName(row.m_strPath);
+    beginInsertRows(QModelIndex(), RowCount(), RowCount());
+    m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+void ErrorTableModel::Clear()
+{
+    beginResetModel();
+    std::vector<ErrorRow>().swap(m_rows);
+    endResetModel();
+}
+
+QString ErrorTableModel::CellText(int row, int column) const
+{
+    return column == 0 ? Row(row).m_strPath : Row(row).m_strText;
+}
+
+int ErrorTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : RowCount();
+}
+
+int ErrorTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : COLUMNS;
+}
+
+QVariant ErrorTableModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    return CellText(index.row(), index.column());
+}
+
+QVariant ErrorTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= COLUMNS)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return section == 0 ? QStringLiteral("Dateiname") : QStringLiteral("Fehler / Warnungen");
+}

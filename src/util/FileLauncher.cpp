@@ -1,0 +1,110 @@
+#include "util/FileLauncher.h"
+
+#include "util/RunProgram.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+
+namespace {
+
+const QString FILE_MANAGER_SERVICE = QStringLiteral("org.freedesktop.FileManager1");
+
+// A path that starts with a dash must not pass for an option.
+QByteArray asArgument(const QByteArray& path)
+{
+    return path.startsWith('-') ? "./" + path : path;
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+bool hasFileManagerService()
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus)
+        return false;
+    return bus->isServiceRegistered(FILE_MANAGER_SERVICE).value()
+           || bus->activatableServiceNames().value().contains(FILE_MANAGER_SERVICE);
+}
+
+// The file URI keeps the path's bytes percent-encoded.
+QString fileUri(const QByteArray& path)
+{
+    return QString::fromLatin1("file://" + path.toPercentEncoding("/"));
+}
+
+// Asks the file manager to show the file; when the call fails after all, the
+// folder opens instead. Never blocks the window.
+void showItemsOverDBus(const QByteArray& path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(FILE_MANAGER_SERVICE, QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       FILE_MANAGER_SERVICE, QStringLiteral("ShowItems"));
+    call << QStringList{fileUri(path)} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* done) {
+        if (done->isError())
+            RunProgram({"xdg-open", asArgument(folderOf(path))});
+        done->deleteLater();
+    });
+}
+
+}  // namespace
+
+bool FileLauncher::RevealFile(const QByteArray& path, const QString& command)
+{
+    if (!command.trimmed().isEmpty())
+        return RunProgram(CommandWords(command, path));
+    if (hasFileManagerService()) {
+        showItemsOverDBus(path);
+        return true;
+    }
+    return RunProgram({"xdg-open", asArgument(folderOf(path))});
+}
+
+bool FileLauncher::OpenAsText(const QByteArray& path, const QString& command)
+{
+    if (!command.trimmed().isEmpty())
+        return RunProgram(CommandWords(command, path));
+    const QString editor = FindTextEditor();
+    return RunProgram({QFile::encodeName(editor.isEmpty() ? QStringLiteral("xdg-open") : editor), asArgument(path)});
+}
+
+std::vector<QByteArray> FileLauncher::CommandWords(const QString& command, const QByteArray& path)
+{
+    const QByteArray argument = asArgument(path);
+    std::vector<QByteArray> words;
+    bool placed = false;
+    for (const QString& word : QProcess::splitCommand(command)) {
+        const qsizetype at = word.indexOf(QLatin1String("%s"));
+        if (at < 0) {
+            words.push_back(QFile::encodeName(word));
+            continue;
+        }
+        words.push_back(QFile::encodeName(word.left(at)) + argument + QFile::encodeName(word.mid(at + 2)));
+        placed = true;
+    }
+    if (!words.empty() && !placed)
+        words.push_back(argument);
+    return words;
+}
+
+QString FileLauncher::FindTextEditor()
+{
+    static const char* const editors[] = {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "xed", "pluma"};
+    for (const char* editor : editors) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(editor));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}

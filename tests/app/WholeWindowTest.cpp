@@ -1,0 +1,179 @@
+// The whole program as a user drives it: type into the search form, press
+// "Suchen", read both lists and the status bar, sort through the dialog and
+// delete a file. Controls are found by their ids (object names); the test
+// skips itself while the main frame has no result and error list panes.
+
+#include "app/CVaremoApp.h"
+#include "framework/Profile.h"
+#include "support/QtTestEnvironment.h"
+#include "support/TempTree.h"
+#include "ui/CDlgSortieren.h"
+#include "ui/CFehlerListView.h"
+#include "ui/CMainFrame.h"
+#include "ui/CVaremoView.h"
+#include "ui/ErrorTableModel.h"
+#include "ui/ResultTableModel.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Lets the event loop go idle for a while: the window updates the
+// enable state of its commands when the loop is about to wait.
+void idle(int ms = 30)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs handle on the next modal dialog of type T as soon as it is up.
+template <typename T>
+void onNextModal(std::function<void(T*)> handle)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            handle(dialog);
+        }
+    });
+    timer->start();
+}
+
+class WholeWindowTest : public ::testing::Test
+{
+protected:
+    WholeWindowTest()
+    {
+        ::setenv("U3_APP_DATA_PATH", QFile::encodeName(settings.root()).constData(), 1);
+        tree.file("docs/Bericht.txt", "Demo im Text");
+        tree.file("docs/kopie.txt", "Demo im Text");
+        tree.file("docs/notiz.md", "Demo");
+        tree.file("alt/ALPHA.TXT", "Test");
+        tree.file("alt/leer.txt", "");
+        tree.fifo("alt/rohr.txt");
+    }
+    ~WholeWindowTest() override
+    {
+        ::unsetenv("U3_APP_DATA_PATH");
+        SetProfileFile(QString());
+    }
+
+    bool start()
+    {
+        if (!app.InitInstance({"varemo"}))
+            return false;
+        frame = app.GetMainFrame();
+        results = frame->findChild<CVaremoView*>("CVaremoView");
+        errors = frame->findChild<CFehlerListView*>("CFehlerListView");
+        return results && errors && frame->findChild<QWidget*>("1024");
+    }
+    void type(const char* id, const QString& text)
+    {
+        auto* widget = frame->findChild<QWidget*>(id);
+        ASSERT_NE(widget, nullptr) << id;
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            edit->clear();
+        else if (auto* combo = qobject_cast<QComboBox*>(widget))
+            combo->setEditText(QString());
+        widget->setFocus();
+        QTest::keyClicks(widget, text);
+    }
+    void check(const char* id, bool on)
+    {
+        auto* box = frame->findChild<QAbstractButton*>(id);
+        ASSERT_NE(box, nullptr) << id;
+        box->setChecked(on);
+    }
+    void search()
+    {
+        idle();
+        frame->findChild<QAbstractButton*>("1024")->click();
+        idle();
+    }
+    void command(const char* id)
+    {
+        auto* action = frame->findChild<QAction*>(id);
+        ASSERT_NE(action, nullptr) << id;
+        idle();
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        idle();
+    }
+    QStringList resultNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < results->Rows().RowCount(); ++row) {
+            const ResultRow& r = results->Rows().Row(row);
+            names.append(r.m_strFolder.mid(tree.root().size()) + r.m_strFileName + r.m_strExtension);
+        }
+        return names;
+    }
+    QString pane(const char* id) const
+    {
+        const auto* label = frame->findChild<QLabel*>(id);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+
+    TempTree settings;
+    TempTree tree;
+    CVaremoApp app;
+    CMainFrame* frame = nullptr;
+    CVaremoView* results = nullptr;
+    CFehlerListView* errors = nullptr;
+};
+
+TEST_F(WholeWindowTest, SearchSortAndDeleteThroughTheWindow)
+{
+    ASSERT_TRUE(start());
+
+    type("2006", tree.root());
+    type("2001", "*.txt");
+    type("2000", "demo,test");
+    search();
+    EXPECT_EQ(resultNames(), (QStringList{"/alt/ALPHA.TXT", "/docs/Bericht.txt", "/docs/kopie.txt"}));
+    ASSERT_EQ(errors->Rows().RowCount(), 1);
+    EXPECT_EQ(errors->Rows().Row(0).m_strPath, tree.path("alt/rohr.txt"));
+    EXPECT_EQ(pane("129"), "3");
+    EXPECT_EQ(pane("130"), "1");
+
+    type("2001", "*");
+    type("2000", "");
+    check("2009", true);
+    search();
+    EXPECT_EQ(resultNames(), (QStringList{"/docs/Bericht.txt", "/docs/kopie.txt"}));
+    EXPECT_EQ(pane("129"), "2");
+    EXPECT_EQ(pane("130"), "0");
+
+    onNextModal<CDlgSortieren>([](CDlgSortieren* dlg) {
+        dlg->findChild<QComboBox*>("1018")->setCurrentIndex(3);  // Dateiname
+        dlg->findChild<QCheckBox*>("1019")->setChecked(false);
+        dlg->accept();
+    });
+    command("32774");
+    EXPECT_EQ(resultNames(), (QStringList{"/docs/kopie.txt", "/docs/Bericht.txt"}));
+
+    results->selectRow(0);
+    onNextModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    command("32773");
+    EXPECT_FALSE(QFile::exists(tree.path("docs/kopie.txt")));
+    EXPECT_EQ(resultNames(), QStringList{"/docs/Bericht.txt"});
+    EXPECT_EQ(pane("129"), "1");
+}
+
+}  // namespace

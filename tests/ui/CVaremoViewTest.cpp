@@ -1,0 +1,336 @@
+#include "ResultListFixture.h"
+
+#include "framework/Profile.h"
+#include "model/SortKey.h"
+#include "support/QtTestEnvironment.h"
+#include "support/TempTree.h"
+#include "ui/ColumnWidener.h"
+#include "util/GetSystemErrorText.h"
+#include "util/NativeFile.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+using CVaremoViewTest = ResultListFixture;
+
+TEST_F(CVaremoViewTest, RowsArriveInOneBatchPerTurnInAnnouncedOrder)
+{
+    QSignalSpy inserted(&view.Rows(), &QAbstractItemModel::rowsInserted);
+    announce(resultHint("/d/b.txt"));
+    CHint invalid = resultHint("/d/invalid.txt");
+    invalid.m_bValid = false;
+    announce(invalid);
+    announce(resultHint("/d/a.txt"));
+    announce(resultHint("/d/c"));
+    EXPECT_EQ(model().rowCount(), 0);  // not before the event loop turns
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(column(COL_FILENAME), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(column(COL_EXTENSION), (QStringList{".txt", ".txt", ""}));
+}
+
+TEST_F(CVaremoViewTest, CellTextsAndAlignment)
+{
+    struct Row
+    {
+        std::string name;
+        std::uint64_t size;
+        COleDateTime date;
+        QString sizeText;
+        QString dateText;
+    };
+    COleDateTime invalid(2026, 12, 6, 0, 0, 0);
+    invalid.SetStatus(COleDateTime::invalid);
+    COleDateTime null;
+    null.SetStatus(COleDateTime::null);
+    const std::vector<Row> rows = {
+        {"zero", 0, COleDateTime(2026, 1, 2, 3, 4, 5), "0", "02.01.2026 03:04:05"},
+        {"999", 999, null, "999", ""},
+        {"1000", 1000, invalid, "1.000", "Invalid DateTime"},
+        {"1234567", 1234567, COleDateTime(1999, 12, 31, 23, 59, 59), "1.234.567", "31.12.1999 23:59:59"},
+    };
+    for (const Row& row : rows) {
+        CHint hint = resultHint("/d/" + QString::fromStdString(row.name), row.size);
+        hint.m_dtModified = row.date;
+        announce(hint);
+    }
+    QCoreApplication::processEvents();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(cell(static_cast<int>(i), COL_SIZE), rows[i].sizeText);
+        EXPECT_EQ(cell(static_cast<int>(i), COL_MODIFIED), rows[i].dateText);
+    }
+    const auto alignment = [&](int column) {
+        return model().data(model().index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alignment(COL_SIZE), Qt::AlignRight);
+    EXPECT_EQ(alignment(COL_FILENAME), Qt::AlignLeft);
+
+    QStringList titles;
+    for (int c = 0; c < COLUMN_COUNT; ++c)
+        titles.append(model().headerData(c, Qt::Horizontal).toString());
+    EXPECT_EQ(titles, (QStringList{"Verzeichnis", "Dateiname", "Erweiterung", "Ist Verzeichnis ?",
+                                   "Gefundene Suchstrings", "Änderungsdatum", "Dateigröße in Bytes", "Prüfsumme"}));
+}
+
+TEST_F(CVaremoViewTest, ModelStaysConsistentThroughEveryChange)
+{
+    QAbstractItemModelTester tester(&view.Rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    addRows({"/d/c.txt", "/d/a.txt", "/d/b.txt", "/e/d"});
+    const SortKey byName[] = {{COL_FILENAME, 1}, {SORT_END, 1}};
+    view.SortBy(byName);
+    view.Rows().RemoveRows({0, 2, 3});
+    addRows({"/f/x"});
+    doc.UpdateAllViews(nullptr, HINT_CLEAR);
+    EXPECT_EQ(model().rowCount(), 0);
+}
+
+TEST_F(CVaremoViewTest, CountsAndQueries)
+{
+    addRows({"/d/a", "/d/b", "/d/c"});
+    announce(resultHint("/d/pending"));
+    CHint items;
+    doc.UpdateAllViews(nullptr, HINT_QUERY_ITEMS, &items);
+    EXPECT_EQ(items.m_nItemCount, 4);
+    doc.UpdateAllViews(nullptr, HINT_RESULT_COUNT);
+    selectRows({0, 2});
+    CHint selected;
+    doc.UpdateAllViews(nullptr, HINT_QUERY_SELECTED, &selected);
+    EXPECT_EQ(selected.m_nSelectedCount, 2);
+    doc.UpdateAllViews(nullptr, HINT_CLEAR);
+    EXPECT_EQ(counts, (QList<int>{4, 0}));
+    EXPECT_EQ(model().rowCount(), 0);
+}
+
+TEST_F(CVaremoViewTest, SortsByEachColumnAndBySeveralKeys)
+{
+    struct Entry
+    {
+        QString path;
+        std::uint64_t size;
+        bool directory;
+        QString found;
+        QString checksum;
+        int day;
+    };
+    const std::vector<Entry> entries = {
+        {"/b/Zeta.txt", 5'000'000'000, false, "b", "ff", 3},
+        {"/a/alpha.c", 2'000'000'000, false, "B", "0a", 1},
+        {"/B/beta", 7, true, "a", "AA", 2},
+    };
+    for (const Entry& e : entries) {
+        CHint hint = resultHint(e.path, e.size);
+        hint.m_bDirectory = e.directory;
+        hint.m_strText = e.found;
+        hint.m_strChecksum = e.checksum;
+        hint.m_dtModified = COleDateTime(2026, 1, e.day, 0, 0, 0);
+        announce(hint);
+    }
+    QCoreApplication::processEvents();
+    struct Case
+    {
+        int column;
+        QStringList ascending;  // file names
+    };
+    const std::vector<Case> cases = {
+        {COL_DIRECTORY, {"alpha", "beta", "Zeta"}},  // "/b/" and "/B/" tie: the earlier order stays
+        {COL_FILENAME, {"alpha", "beta", "Zeta"}},
+        {COL_EXTENSION, {"beta", "alpha", "Zeta"}},
+        {COL_IS_DIRECTORY, {"alpha", "Zeta", "beta"}},
+        {COL_FOUND, {"alpha", "beta", "Zeta"}},  // case-sensitive: "B" < "a" < "b"
+        {COL_MODIFIED, {"alpha", "beta", "Zeta"}},
+        {COL_SIZE, {"beta", "alpha", "Zeta"}},
+        {COL_CHECKSUM, {"alpha", "beta", "Zeta"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const SortKey byName[] = {{COL_FILENAME, 1}, {SORT_END, 1}};
+        view.SortBy(byName);
+        const SortKey ascending[] = {{c.column, 1}, {SORT_END, 1}};
+        view.SortBy(ascending);
+        EXPECT_EQ(column(COL_FILENAME), c.ascending);
+    }
+    // Directory flag descending, then size ascending.
+    const SortKey keys[] = {{COL_IS_DIRECTORY, -1}, {COL_SIZE, 1}, {SORT_END, 1}};
+    CHint sort;
+    sort.m_pSortCriteria = keys;
+    doc.UpdateAllViews(nullptr, HINT_SORT, &sort);
+    EXPECT_EQ(column(COL_FILENAME), (QStringList{"beta", "alpha", "Zeta"}));
+    EXPECT_EQ(view.horizontalHeader()->sortIndicatorSection(), COL_IS_DIRECTORY);
+    EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+// Each column keeps its own direction; dragging a header does not change
+// which column a click sorts by.
+TEST_F(CVaremoViewTest, HeaderClicksToggleEachColumnOnItsOwn)
+{
+    addRows({"/d/b.z", "/d/c.y", "/d/a.x"});
+    QHeaderView* header = view.horizontalHeader();
+    header->moveSection(COL_FILENAME, 5);
+    const auto click = [&](int column) { emit header->sectionClicked(column); };
+
+    click(COL_FILENAME);
+    EXPECT_EQ(column(COL_FILENAME), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(header->sortIndicatorSection(), COL_FILENAME);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    click(COL_FILENAME);
+    EXPECT_EQ(column(COL_FILENAME), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    click(COL_EXTENSION);  // its first click: ascending
+    EXPECT_EQ(column(COL_EXTENSION), (QStringList{".x", ".y", ".z"}));
+    click(COL_FILENAME);
+    EXPECT_EQ(column(COL_FILENAME), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(view.ColumnOrder()[COL_FILENAME], -1);
+
+    view.OnInitialUpdate();
+    EXPECT_EQ(view.ColumnOrder()[COL_FILENAME], 1);
+    EXPECT_EQ(model().rowCount(), 0);
+}
+
+TEST_F(CVaremoViewTest, SelectionFollowsItsRowsThroughASort)
+{
+    addRows({"/d/c", "/d/a", "/d/b"});
+    selectRows({0});  // "c"
+    view.OnColumnClick(COL_FILENAME);
+    EXPECT_EQ(view.SelectedRows(), std::vector<int>{2});
+}
+
+TEST_F(CVaremoViewTest, ColumnsWidenToTheirTextAndNeverShrink)
+{
+    QHeaderView* header = view.horizontalHeader();
+    const QFontMetrics metrics = view.fontMetrics();
+    const int titleWidth = header->sectionSize(COL_DIRECTORY);
+    EXPECT_EQ(titleWidth, header->fontMetrics().horizontalAdvance("Verzeichnis") + ColumnWidener::MARGIN);
+
+    const QString longFolder = "/ein/recht/langer/Pfad/mit/vielen/Teilen/und/Umlauten/äöü/";
+    addRows({longFolder + "x", "/k/y"});
+    const int wide = metrics.horizontalAdvance(longFolder) + ColumnWidener::MARGIN;
+    EXPECT_EQ(header->sectionSize(COL_DIRECTORY), std::max(wide, titleWidth));
+    selectRows({0});
+    view.Rows().RemoveRows({0});
+    addRows({"/k/z"});
+    EXPECT_EQ(header->sectionSize(COL_DIRECTORY), std::max(wide, titleWidth));
+    view.OnInitialUpdate();
+    EXPECT_EQ(header->sectionSize(COL_DIRECTORY), titleWidth);
+}
+
+TEST_F(CVaremoViewTest, ContextMenuGreysByTheSelection)
+{
+    addRows({"/d/a", "/d/b"});
+    const auto enabled = [&] {
+        std::unique_ptr<QMenu> menu(view.CreateContextMenu(nullptr));
+        QStringList states;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                states.append(QString::number(action->data().toInt()) + (action->isEnabled() ? "+" : "-"));
+        }
+        return states;
+    };
+    EXPECT_EQ(enabled(), (QStringList{"32775-", "32776-", "32773-", "2+"}));
+    selectRows({1});
+    EXPECT_EQ(enabled(), (QStringList{"32775+", "32776+", "32773+", "2+"}));
+    selectRows({0, 1});
+    EXPECT_EQ(enabled(), (QStringList{"32775-", "32776-", "32773+", "2+"}));
+    std::unique_ptr<QMenu> menu(view.CreateContextMenu(nullptr));
+    EXPECT_EQ(menu->actions().front()->text(), "Markierte Datei im Explorer anzeigen");
+}
+
+TEST_F(CVaremoViewTest, KeyboardSelectsAllAndCopiesFullPaths)
+{
+    addRows({"/d/a.txt", "/e/b", "/f/c.tar.gz"});
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view.SelectedCount(), 3);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "/d/a.txt\n/e/b\n/f/c.tar.gz");
+}
+
+class CVaremoViewDeleteTest : public ResultListFixture
+{
+protected:
+    TempTree tree;
+};
+
+// The middle row is a directory, which unlink refuses: it stays and is named.
+TEST_F(CVaremoViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
+{
+    const QString first = tree.file("eins.txt", "1");
+    const QString middle = tree.dir("zwei");
+    const QString last = tree.file("drei", "3");
+    addRows({tree.path("vorher.txt"), first, middle, last});
+    selectRows({1, 2, 3});
+
+    answer = false;
+    doc.UpdateAllViews(nullptr, HINT_DELETE_MARKED);
+    EXPECT_EQ(questions, QStringList{"Soll(en) die 3 Datei(en) von der Festplatte gelöscht werden ?\n"});
+    EXPECT_TRUE(QFile::exists(first));
+
+    answer = true;
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(last));
+    EXPECT_TRUE(QFile::exists(middle));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], "Fehler beim Löschen der Datei:\n" + middle + "\n" + GetSystemErrorText(EISDIR) + "\n");
+    EXPECT_EQ(column(COL_FILENAME), (QStringList{"vorher", "zwei"}));
+    EXPECT_EQ(counts.back(), 2);
+}
+
+TEST_F(CVaremoViewDeleteTest, NameThatIsNotUtf8IsDeletedByItsBytes)
+{
+    const QByteArray native = tree.rawFile("caf\xe9 1.txt", "x");
+    CHint hint = resultHint(QFile::decodeName(native));
+    hint.m_nativePath = native;
+    announce(hint);
+    QCoreApplication::processEvents();
+    selectRows({0});
+    view.OnDeleteMarked();
+    EXPECT_TRUE(errors.isEmpty());
+    struct stat info{};
+    EXPECT_NE(::stat(native.constData(), &info), 0);
+    EXPECT_EQ(model().rowCount(), 0);
+}
+
+// The configured command gets the native path as one argument.
+TEST_F(CVaremoViewDeleteTest, DoubleClickRevealsWithTheConfiguredCommand)
+{
+    const QString script = tree.file("zeige.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.out\"\n");
+    ::chmod(QFile::encodeName(script).constData(), 0755);
+    SetProfileFile(tree.path("varemo.ini"));
+    WriteProfileString("Programme", "Explorer", '"' + script + "\" --select %s");
+    const QString target = tree.file("mit Leerzeichen; $(rm).txt", "x");
+    addRows({target});
+
+    view.OnShowInExplorer();  // nothing selected: nothing starts
+    view.resize(600, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QPoint onRow = view.visualRect(model().index(0, COL_FILENAME)).center();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, onRow);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, onRow);
+    SetProfileFile(QString());
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(script + ".out") && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    QTest::qWait(50);
+    QFile out(script + ".out");
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(out.readAll()), "--select|" + target + "|");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+}  // namespace
