@@ -78,17 +78,29 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
 
 CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CView* sender, TickSource ticks)
     : m_feedback(feedback), m_document(document), m_sender(sender), m_ticks(std::move(ticks)),
-      m_readThrottle(m_ticks),
+      m_pumpThrottle(m_ticks, PUMP_INTERVAL),
       m_checksum([this](const CSearchErgebnis& record, Digest& digest, QString& text, QString& reason) {
           return m_checksummer.FileChecksum(record.m_strPath, NativePathOf(record), record.m_nSize, digest, text,
                                             &reason);
       }),
       m_prefix(prefixFingerprint), m_isPairable(isPairableEntry)
 {
-    // The window lets the user act only in CheckCancel: ask it once per
+    // The window lets the user act only in CheckCancel: ask it once per pump
     // interval, and the flag (raised by Ctrl+C) between every two pieces.
-    m_checksummer.setCancelCheck(
-        [this] { return m_readThrottle.isDue() ? m_feedback.CheckCancel() : m_feedback.m_bCancel.load(); });
+    m_checksummer.setCancelCheck([this] { return isCancelDue(); });
+}
+
+bool CDuplicatePass::isCancelDue()
+{
+    return m_pumpThrottle.isDue() ? m_feedback.CheckCancel() : m_feedback.m_bCancel.load();
+}
+
+// Between progress updates the window still gets its turn; a cancel is acted
+// on at the next update, as before.
+void CDuplicatePass::PumpEvents()
+{
+    if (m_pumpThrottle.isDue())
+        m_feedback.CheckCancel();
 }
 
 void CDuplicatePass::Run(CSearchErgebnisArray& results)
@@ -143,6 +155,8 @@ std::vector<CDuplicatePass::DigestState> CDuplicatePass::FormDigests(CSearchErge
                 handled = k + 1;
                 break;
             }
+        } else {
+            PumpEvents();
         }
     }
     m_feedback.SetProgressStep(handled, count);
@@ -191,6 +205,8 @@ bool CDuplicatePass::CompleteDigests(CSearchErgebnisArray& results, std::vector<
             m_feedback.SetProgressStep(k, candidates);
             if (m_feedback.CheckCancel())
                 return false;
+        } else {
+            PumpEvents();
         }
         ++k;
     }

@@ -72,6 +72,10 @@ public:
     static bool isPairableEntry(const CSearchErgebnis& record);
 
 private:
+    // The cancel flag; once per pump interval the window's CheckCancel.
+    bool isCancelDue();
+    // Once per pump interval the window's CheckCancel, without acting on it.
+    void PumpEvents();
     // Stage 2: deletes the unmarked records and fingerprints the marked ones
     // (an empty one gets its digest at once), from the last to the first,
     // until done or cancelled; closes the gaps after. Returns the states by
@@ -90,7 +94,7 @@ private:
     CView* m_sender;
     TickSource m_ticks;
     // Paces the cancel checks inside one file's read.
-    ProgressThrottle m_readThrottle;
+    ProgressThrottle m_pumpThrottle;
     CChecksummer m_checksummer;
     ChecksumFunction m_checksum;
     PrefixFunction m_prefix;

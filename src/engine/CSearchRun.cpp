@@ -138,11 +138,10 @@ void CSearchRun::MatchContent(const CFormValues& values, const QStringList& stri
     CSearchErgebnisArray& results = request.m_arrResults;
     const int count = results.GetCount();
     ProgressThrottle throttle(m_ticks);
-    // Inside one long file: the flag (Ctrl+C) between pieces, the window's
-    // CheckCancel once per interval.
-    ProgressThrottle readThrottle(m_ticks);
-    m_matcher.setCancelCheck(
-        [&] { return readThrottle.isDue() ? m_feedback.CheckCancel() : m_feedback.m_bCancel.load(); });
+    // Between files and inside one long file: the flag (Ctrl+C) every time,
+    // the window's CheckCancel once per pump interval.
+    ProgressThrottle pump(m_ticks, PUMP_INTERVAL);
+    m_matcher.setCancelCheck([&] { return pump.isDue() ? m_feedback.CheckCancel() : m_feedback.m_bCancel.load(); });
     m_feedback.Progress(count, PROGRESS_START, IDS_READING_FILE);
     for (int i = count - 1, k = 0; i >= 0; --i, ++k) {
         MatchRecord(values, strings, request, i);
@@ -150,6 +149,9 @@ void CSearchRun::MatchContent(const CFormValues& values, const QStringList& stri
             m_feedback.SetProgressStep(k, count);
             if (m_feedback.CheckCancel())
                 break;
+        } else if (pump.isDue()) {
+            // The window gets its turn; a cancel is acted on at the next update.
+            m_feedback.CheckCancel();
         }
     }
     m_matcher.setCancelCheck({});
