@@ -5,9 +5,10 @@
 #include "model/CHint.h"
 #include "model/CVaremoDoc.h"
 #include "model/HintCodes.h"
-#include "ui/ColumnWidener.h"
+#include "util/ColumnWidener.h"
 #include "ui/ErrorTableModel.h"
 #include "util/FileLauncher.h"
+#include "util/SetReportStyle.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,19 +23,7 @@ CFehlerListView::CFehlerListView(CVaremoDoc& doc, QWidget* parent)
 {
     setObjectName(QStringLiteral("CFehlerListView"));
     setModel(m_pModel);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setShowGrid(true);
-    setWordWrap(false);
-    setTabKeyNavigation(false);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    horizontalHeader()->setSectionsMovable(true);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setStretchLastSection(false);
+    SetReportStyle(this);
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->CellText(row, column); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { ShowInExplorer(index.row()); });
     m_doc.AddView(this);

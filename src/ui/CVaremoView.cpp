@@ -6,11 +6,12 @@
 #include "model/CVaremoDoc.h"
 #include "model/HintCodes.h"
 #include "model/SortKey.h"
-#include "ui/ColumnWidener.h"
+#include "util/ColumnWidener.h"
 #include "ui/ResultTableModel.h"
 #include "util/FileLauncher.h"
 #include "util/GetSystemErrorText.h"
 #include "util/NativeFile.h"
+#include "util/SetReportStyle.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -54,20 +55,8 @@ CVaremoView::CVaremoView(CVaremoDoc& doc, QWidget* parent)
 {
     setObjectName(QStringLiteral("CVaremoView"));
     setModel(m_pModel);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setShowGrid(true);
-    setWordWrap(false);
-    setTabKeyNavigation(false);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    horizontalHeader()->setSectionsMovable(true);
+    SetReportStyle(this);
     horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setStretchLastSection(false);
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->Row(row).CellText(column); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CVaremoView::OnColumnClick);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { ShowInExplorer(index.row()); });

@@ -1,7 +1,6 @@
 #include "support/Limited.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -20,16 +19,6 @@ bool lowerSoftLimit(int resource, rlim_t value)
 
 bool RunLimited(rlim_t openFiles, rlim_t stackBytes, const std::function<bool()>& check)
 {
-    const pid_t child = ::fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        if (!lowerSoftLimit(RLIMIT_NOFILE, openFiles) || !lowerSoftLimit(RLIMIT_STACK, stackBytes))
-            ::_exit(2);
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return RunInChild(
+        [=] { return lowerSoftLimit(RLIMIT_NOFILE, openFiles) && lowerSoftLimit(RLIMIT_STACK, stackBytes); }, check);
 }

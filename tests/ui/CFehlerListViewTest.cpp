@@ -3,7 +3,7 @@
 #include "model/HintCodes.h"
 #include "support/QtTestEnvironment.h"
 #include "ui/CFehlerListView.h"
-#include "ui/ColumnWidener.h"
+#include "util/ColumnWidener.h"
 #include "ui/ErrorTableModel.h"
 
 #include <QAbstractItemModelTester>

@@ -4,7 +4,7 @@
 #include "model/SortKey.h"
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
-#include "ui/ColumnWidener.h"
+#include "util/ColumnWidener.h"
 #include "util/GetSystemErrorText.h"
 #include "util/NativeFile.h"
 

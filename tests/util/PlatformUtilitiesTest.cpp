@@ -1,5 +1,4 @@
 #include "util/BrowseForFolder.h"
-#include "util/CReportColumns.h"
 #include "util/GetDllVersion.h"
 #include "util/GetSystemErrorText.h"
 #include "util/RunProgram.h"
@@ -8,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QStandardItemModel>
-#include <QTableView>
 
 #include <cerrno>
 #include <dirent.h>
@@ -56,29 +53,6 @@ TEST(BrowseForFolder, StartsAtThePathWithoutItsTrailingSlash)
     EXPECT_EQ(InitialFolder(QStringLiteral("/data")), QStringLiteral("/data"));
     EXPECT_EQ(InitialFolder(QStringLiteral("/")), QStringLiteral("/"));
     EXPECT_EQ(InitialFolder(QString()), QString());
-}
-
-TEST(CReportColumns, ColumnsWidenToTheirTextAndNeverShrink)
-{
-    QTableView list;
-    QStandardItemModel model(0, 2);
-    list.setModel(&model);
-    SetReportStyle(&list);
-    EXPECT_EQ(list.selectionBehavior(), QAbstractItemView::SelectRows);
-
-    CReportColumns columns(&list);
-    columns.SetColumns({QStringLiteral("Verzeichnis"), QStringLiteral("Größe")});
-    const int first = columns.GetColumnTextWidth(QStringLiteral("Verzeichnis"));
-    EXPECT_EQ(first, list.fontMetrics().horizontalAdvance(QStringLiteral("Verzeichnis")) + 16);
-    EXPECT_EQ(list.columnWidth(0), first);
-
-    columns.AddRow({QStringLiteral("a"), QStringLiteral("1")});
-    EXPECT_EQ(list.columnWidth(0), first);
-    const QString wide = QStringLiteral("/ein/sehr/langer/Verzeichnisname/der/nicht/passt");
-    columns.AddRow({wide, QStringLiteral("1")});
-    EXPECT_EQ(list.columnWidth(0), columns.GetColumnTextWidth(wide));
-    columns.AddRow({QStringLiteral("b"), QStringLiteral("2")});
-    EXPECT_EQ(list.columnWidth(0), columns.GetColumnTextWidth(wide));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "ui/ColumnWidener.h"
+#include "util/ColumnWidener.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
