@@ -3,7 +3,8 @@
 #include "engine/CRunFeedback.h"
 #include "engine/CSearchData.h"
 #include "engine/Constants.h"
-#include "engine/SearchRequestRules.h"
+#include "engine/MatchWildcard.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 

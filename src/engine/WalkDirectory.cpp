@@ -1,5 +1,7 @@
 #include "engine/WalkDirectory.h"
 
+#include "engine/ClassifyEntry.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -78,18 +80,11 @@ bool isDotOrDotDot(const char* name)
 // a stat here.
 void classify(WalkEntry& entry, unsigned char type)
 {
-    if (type == DT_UNKNOWN) {
-        const bool present = entry.Stat();
-        entry.bDirectory = S_ISDIR(entry.Mode());
-        entry.bSymLink = S_ISLNK(entry.Mode());
-        entry.bRegularFile = S_ISREG(entry.Mode());
-        entry.bSpecialFile = present && !entry.bDirectory && !entry.bSymLink && !entry.bRegularFile;
-        return;
-    }
-    entry.bDirectory = type == DT_DIR;
-    entry.bSymLink = type == DT_LNK;
-    entry.bRegularFile = type == DT_REG;
-    entry.bSpecialFile = type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
+    const EntryType kind = ClassifyEntry(type, type == DT_UNKNOWN ? entry.Mode() : 0);
+    entry.bDirectory = kind == EntryType::Directory;
+    entry.bSymLink = kind == EntryType::SymLink;
+    entry.bRegularFile = kind == EntryType::RegularFile;
+    entry.bSpecialFile = kind == EntryType::Special;
 }
 
 void report(const WalkEntry& entry, const QString& directory, const QByteArray& nativeDirectory, WalkContext& context)

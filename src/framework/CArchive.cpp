@@ -19,19 +19,11 @@ constexpr std::uint16_t UNICODE_MARK = 0xFFFE;
 constexpr std::uint16_t WORD_ESCAPE = 0xFFFF;
 constexpr std::uint32_t DWORD_ESCAPE = 0xFFFFFFFF;
 constexpr std::uint64_t MAX_TEXT_LENGTH = 0x7FFFFFFF;
-// 1 January 100 and 31 December 9999, the calendar a date-time can show.
-constexpr double MIN_DATE = -657434.0;
-constexpr double MAX_DATE = 2958466.0;
 
 template <typename T>
 T fromLittle(const unsigned char* bytes)
 {
     return qFromLittleEndian<T>(bytes);
-}
-
-bool isCalendarValue(double value)
-{
-    return std::isfinite(value) && value >= MIN_DATE && value < MAX_DATE;
 }
 
 } // namespace
@@ -201,8 +193,8 @@ COleDateTime CArchive::ReadDateTime()
     const double value = ReadF64();
     if (status == COleDateTime::null)
         return COleDateTime(value, COleDateTime::null);
-    if (status != COleDateTime::valid || !isCalendarValue(value))
-        return COleDateTime(isCalendarValue(value) ? value : 0.0, COleDateTime::invalid);
+    if (status != COleDateTime::valid || !COleDateTime::IsInCalendar(value))
+        return COleDateTime(COleDateTime::IsInCalendar(value) ? value : 0.0, COleDateTime::invalid);
     return COleDateTime(value, COleDateTime::valid);
 }
 

@@ -8,52 +8,24 @@ struct StringEntry
     const char* text;  // UTF-8
 };
 
-// Tool tips begin with "\n": they are the second field of their string. A
-// "\r" inside one is a line break of the tip.
 constexpr StringEntry STRINGS[] = {
-    {IDS_DOC_TEMPLATE, "Varemo\n\nSearch\nDateityp Search (*.vrx)\n.vrx\nVaremo.Document\nSearch Document"},
-    {IDS_FILE_COUNT, "0\nAnzahl der Dateien"},
-    {IDS_ERROR_COUNT, "0\nAnzahl der Fehler / Warnungen"},
-    {IDS_CHOOSE_DIRECTORY, "Bitte Verzeichnis auswählen"},
-    {IDS_READING_FILE, "Lese Datei ..."},
-    {IDS_DIRECTORY_MISSING, "Verzeichnis: \"%s\" nicht vorhanden."},
-    {IDS_READ_ERROR, "Lesefehler"},
-    {IDS_BUILD_DEBUG, "Debug"},
-    {IDS_BUILD_RELEASE, "Release"},
-    {IDS_CANCEL_QUESTION, "Abbrechen ?"},
-    {IDS_DATE_RANGE, "Das Änderungsdatum 'von' ist gößer als 'bis'"},
-    {IDS_SIZE_RANGE, "Die Dateigröße 'von' ist gößer als 'bis'"},
-    {IDS_SIZE_NEGATIVE, "Die Dateigröße darf nicht negativ sein."},
-    {IDS_SIZE_UNIT, "Fehler in der Masseinheit"},
-    {IDS_DELETE_QUESTION, "Soll(en) die %d Datei(en) von der Festplatte gelöscht werden ?\n"},
-    {IDS_DELETE_FAILED, "Fehler beim Löschen der Datei:\n%s\n%s\n"},
-    {IDS_CHECKSUM_FAILED, "Fehler bei der Bildung der Prüfsumme"},
-    {IDS_DUPLICATE_TEST, "Test auf doppelte Dateien ..."},
-    {IDS_TIP_SEARCH_STRINGS, "\nMehrere Suchstrings werden durch Kommas getrennt.\rBeispiel:Test,Demo"},
-    {IDS_TIP_FILE_NAMES, "\nMehrere Dateinamen mit Kommas trennen.\rBeispiel: *.txt,*.bat"},
-    {IDS_SIZE_LIMIT_NOTE, "In Dateien, die diese Größe überschreiten, können die Suchstrings nicht gesucht werden."},
-    {IDS_TIP_DIRECTORY, "\nHier muß das Startverzeichnis (Root) angegeben werden.\r"
-                        "Es kann auch mit dem rechts stehenden Pushbutton ausgewählt werden."},
-    {IDS_TIP_SUBDIRECTORIES, "\nEs werden auch alle Unterverzeichnis durchsucht."},
-    {IDS_TIP_CASE_SENSITIVE, "\nDie Groß- und Kleinschreibung wird bei der Stringsuche berücksichtigt."},
-    {IDS_TIP_DUPLICATES, "\nEs wird nach Dateien gesucht, die den gleichen binären Inhalt haben."},
-    {IDS_TIP_UNICODE, "\nWenn es sich um eine UNICODE-Datei handelt, so wird die Suche mit UNICODE-Strings "
-                      "durchgeführt.\rEs werden keine BigEndianUnicode-Dateien berücksichtigt.\r"
-                      "UNICODE-Dateien beginnen mit den beiden Bytes 0xFF und 0xFE."},
-    {IDS_TIP_BROWSE, "\nAuswählen eines Startverzeichnisses"},
-    {IDS_CMD_START_SEARCH, "Suchen\nSuchen"},
-    {IDS_CMD_SORT, "Sortieren der Listeneinträge\nSortieren der Listeneinträge"},
-    {IDS_APP_TITLE, "Varemo"},
-    {IDS_IDLE_MESSAGE, "Bereit"},
-    {IDS_CMD_ABOUT, "Zeigt Programm-Informationen, Versionsnummer und Copyright an.\nInfo"},
-    {IDS_UNTITLED, "Unbenannt"},
-    {IDS_ASK_TO_SAVE, "Änderungen in %1 speichern?"},
-    {IDS_OPEN_FAILED, "Fehler beim Öffnen des Dokuments."},
-    {IDS_SAVE_FAILED, "Fehler beim Speichern des Dokuments."},
-    {IDS_UNEXPECTED_FORMAT, "Unerwartetes Dateiformat."},
+#define VAREMO_STRING(id, number, text) {id, text},
+#include "framework/StringTable.inc"
+#undef VAREMO_STRING
+};
+
+constexpr StringId IDS[] = {
+#define VAREMO_STRING(id, number, text) id,
+#include "framework/StringTable.inc"
+#undef VAREMO_STRING
 };
 
 } // namespace
+
+std::span<const StringId> AllStringIds()
+{
+    return IDS;
+}
 
 QString LoadString(int id)
 {
