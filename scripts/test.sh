@@ -36,7 +36,11 @@ if [ ${#gates[@]} -eq 0 ]; then
     if [ -n "${CI:-}" ]; then gates=("${ALL_GATES[@]}"); else gates=(gcc); fi
 fi
 
-varemo_install_missing "${VAREMO_GATE_PACKAGES[@]}"
+if [ "${gates[*]}" = gcc ]; then
+    varemo_install_missing
+else
+    varemo_install_missing "${VAREMO_GATE_PACKAGES[@]}"
+fi
 
 run_ctest() {
     (cd "$1" && ctest --output-on-failure --parallel "$(nproc)" ${ctest_args[@]+"${ctest_args[@]}"})

@@ -6,7 +6,7 @@
 
 // Identifiers of the string table; ids and texts come from StringTable.inc.
 enum StringId : int {
-#define VAREMO_STRING(id, number, text) id = number,
+#define VAREMO_STRING(id, number, text) id = (number),
 #include "framework/StringTable.inc"
 #undef VAREMO_STRING
 };
