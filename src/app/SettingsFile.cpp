@@ -32,7 +32,7 @@ QString SettingsFilePath(const QString& executablePath)
 
 QString SetupProfileFile(const QString& executablePath)
 {
-    const QString path = SettingsFilePath(executablePath);
+    QString path = SettingsFilePath(executablePath);
     QDir().mkpath(QFileInfo(path).absolutePath());
     SetProfileFile(path);
     return path;
