@@ -10,9 +10,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 SECONDS_PER_TARGET=${1:-300}
 FUZZ_BUILD=${VAREMO_FUZZ_BUILD:-$VAREMO_ROOT/build-fuzz}
-TARGETS=(fuzz_document fuzz_sort_blob)
+TARGETS=(fuzz_document fuzz_sort_blob fuzz_text_search)
 
-varemo_install_missing clang libclang-rt-14-dev
+varemo_install_missing "${VAREMO_GATE_PACKAGES[@]}"
 cmake -S "$VAREMO_ROOT" -B "$FUZZ_BUILD" \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer" \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Varemo needs (only those missing), then
-# configures and builds into build/. Sourced by run.sh and test.sh.
+# configures and builds into build/ (or $VAREMO_BUILD). Sourced by run.sh,
+# test.sh and fuzz.sh.
 set -euo pipefail
 
 VAREMO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,6 +13,10 @@ VAREMO_PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth
 )
+# What the gates beyond the quick test run need (scripts/test.sh --all):
+# clang with its sanitizer and libFuzzer runtimes, and clang-tidy. gcc's
+# sanitizer runtimes come with build-essential.
+VAREMO_GATE_PACKAGES=(clang clang-tidy libclang-rt-14-dev)
 
 varemo_install_missing() {
     local missing=()
@@ -29,6 +34,8 @@ varemo_install_missing() {
 }
 
 varemo_build() {
-    cmake -S "$VAREMO_ROOT" -B "$VAREMO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$VAREMO_ROOT" -B "$VAREMO_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
     cmake --build "$VAREMO_BUILD" --parallel "$(nproc)"
 }

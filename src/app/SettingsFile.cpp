@@ -9,7 +9,7 @@ namespace {
 
 QString settingsDirectory(const QString& baseName)
 {
-    const QString u3 = qEnvironmentVariable("U3_APP_DATA_PATH");
+    QString u3 = qEnvironmentVariable("U3_APP_DATA_PATH");
     if (!u3.isEmpty())
         return u3;
     const QString appData = qEnvironmentVariable("APPDATA");
@@ -32,7 +32,7 @@ QString SettingsFilePath(const QString& executablePath)
 
 QString SetupProfileFile(const QString& executablePath)
 {
-    const QString path = SettingsFilePath(executablePath);
+    QString path = SettingsFilePath(executablePath);
     QDir().mkpath(QFileInfo(path).absolutePath());
     SetProfileFile(path);
     return path;

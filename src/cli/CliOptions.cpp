@@ -239,8 +239,8 @@ bool CliOptions::ApplySizeOption(const QString& name, const QString& value, QStr
 
 void CliOptions::SetFreshDefaults(CFormValues& values)
 {
-    values.m_dateFrom = COleDateTime(100, 1, 1, 0, 0, 0);
-    values.m_dateTo = COleDateTime(9999, 12, 31, 23, 59, 59);
+    values.m_dateFrom = COleDateTime(COleDateTime::MIN_YEAR, 1, 1, 0, 0, 0);
+    values.m_dateTo = COleDateTime(COleDateTime::MAX_YEAR, 12, 31, 23, 59, 59);
 }
 
 void CliOptions::ApplyOverrides(CFormValues& values) const

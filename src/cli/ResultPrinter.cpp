@@ -6,6 +6,7 @@
 #include "model/CompareRows.h"
 #include "model/HintCodes.h"
 #include "model/SortKey.h"
+#include "util/CUtil.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,12 +43,10 @@ void appendText(QByteArray& out, QStringView text, Escaping escaping)
 }
 
 // Directory, name and extension of the native path, split where the display
-// path splits ('/' and '.' are single bytes in every encoding we meet).
+// path splits.
 void appendNativeParts(QByteArray& out, const QByteArray& path, Escaping escaping)
 {
-    const qsizetype nameStart = path.lastIndexOf('/') + 1;
-    const qsizetype dot = path.lastIndexOf('.');
-    const qsizetype extStart = dot >= nameStart ? dot : path.size();
+    const auto [nameStart, extStart] = CUtil::CutsOf(QByteArrayView(path));
     AppendEscaped(out, path.constData(), nameStart, escaping);
     out += '\t';
     AppendEscaped(out, path.constData() + nameStart, extStart - nameStart, escaping);

@@ -190,7 +190,7 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
     } catch (const CFileException& failure) {
         error = failure.GetErrorMessage().left(MESSAGE_LIMIT - 1);
     } catch (const std::bad_alloc&) {
-        error = QStringLiteral("Nicht genügend Speicher.");
+        error = LoadString(IDS_OUT_OF_MEMORY);
     }
     if (search.anyFound())
         removeTrailingSeparators(found);

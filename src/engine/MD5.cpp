@@ -37,9 +37,9 @@ inline std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) { retu
 }  // namespace
 
 // One step: a = b + ((a + f(b,c,d) + x + t) <<< s).
-#define MD5_STEP(f, a, b, c, d, x, t, s) \
-    a += f(b, c, d) + (x) + (t);         \
-    a = rotateLeft(a, s) + b
+#define MD5_STEP(f, a, b, c, d, x, t, s)   \
+    (a) += f((b), (c), (d)) + (x) + (t); \
+    (a) = rotateLeft((a), (s)) + (b)
 
 MD5::MD5()
     : m_state{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u}

@@ -3,10 +3,11 @@
 #include "engine/CRunFeedback.h"
 #include "engine/CSearchData.h"
 #include "engine/Constants.h"
-#include "engine/SearchRequestRules.h"
+#include "engine/MatchWildcard.h"
 #include "framework/CDocument.h"
 #include "model/CHint.h"
 #include "model/HintCodes.h"
+#include "platform/AsciiCase.h"
 #include "platform/FileError.h"
 
 #include <QFile>

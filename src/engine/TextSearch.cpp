@@ -1,5 +1,7 @@
 #include "engine/TextSearch.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -11,10 +13,8 @@ namespace {
 template <typename Unit>
 void foldLetters(Unit* text, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const Unit c = text[i];
-        text[i] = static_cast<Unit>(static_cast<Unit>(c - 'a') < 26 ? c - 0x20 : c);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        text[i] = FoldAsciiUpper(text[i]);
 }
 
 template <typename Unit>
@@ -88,11 +88,12 @@ bool containsSse2(const Unit* text, std::size_t count, const Unit* needle, std::
     return containsScalar(text + i, count - i, needle, needleCount);
 }
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
-// The same filter on 32 bytes, where the processor has AVX2.
+// The same filter on 32 bytes, where the processor has AVX2. The attribute
+// (not a pragma) lets gcc and clang both compile it into a plain build.
+#define VAREMO_AVX2 __attribute__((target("avx2")))
+
 template <typename Unit>
-bool containsAvx2(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
+VAREMO_AVX2 bool containsAvx2(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
 {
     constexpr std::size_t lanes = 32 / sizeof(Unit);
     constexpr unsigned laneBits = sizeof(Unit) == 1 ? 0xffffffffu : 0x55555555u;
@@ -117,7 +118,7 @@ bool containsAvx2(const Unit* text, std::size_t count, const Unit* needle, std::
     return containsSse2(text + i, count - i, needle, needleCount);
 }
 
-std::size_t firstZeroAvx2(const char16_t* text, std::size_t max)
+VAREMO_AVX2 std::size_t firstZeroAvx2(const char16_t* text, std::size_t max)
 {
     const __m256i zero = _mm256_setzero_si256();
     std::size_t i = 0;
@@ -129,7 +130,7 @@ std::size_t firstZeroAvx2(const char16_t* text, std::size_t max)
     }
     return i + firstZeroScalar(text + i, max - i);
 }
-#pragma GCC pop_options
+#undef VAREMO_AVX2
 
 std::size_t firstZeroSse2(const char16_t* text, std::size_t max)
 {
@@ -144,26 +145,39 @@ std::size_t firstZeroSse2(const char16_t* text, std::size_t max)
     return i + firstZeroScalar(text + i, max - i);
 }
 
-const bool hasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const SimdLevel hostLevel = (__builtin_cpu_init(), __builtin_cpu_supports("avx2")) ? SimdLevel::Avx2 : SimdLevel::Sse2;
 
 template <typename Unit>
-bool containsFiltered(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
+bool containsFiltered(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount,
+                      SimdLevel level)
 {
-    return hasAvx2 ? containsAvx2(text, count, needle, needleCount) : containsSse2(text, count, needle, needleCount);
+    switch (level) {
+    case SimdLevel::Avx2: return containsAvx2(text, count, needle, needleCount);
+    case SimdLevel::Sse2: return containsSse2(text, count, needle, needleCount);
+    case SimdLevel::Plain: break;
+    }
+    return containsScalar(text, count, needle, needleCount);
 }
 
-std::size_t firstZeroUnit(const char16_t* text, std::size_t max)
+std::size_t firstZeroUnit(const char16_t* text, std::size_t max, SimdLevel level)
 {
-    return hasAvx2 ? firstZeroAvx2(text, max) : firstZeroSse2(text, max);
+    switch (level) {
+    case SimdLevel::Avx2: return firstZeroAvx2(text, max);
+    case SimdLevel::Sse2: return firstZeroSse2(text, max);
+    case SimdLevel::Plain: break;
+    }
+    return firstZeroScalar(text, max);
 }
 #else
+const SimdLevel hostLevel = SimdLevel::Plain;
+
 template <typename Unit>
-bool containsFiltered(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
+bool containsFiltered(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount, SimdLevel)
 {
     return containsScalar(text, count, needle, needleCount);
 }
 
-std::size_t firstZeroUnit(const char16_t* text, std::size_t max)
+std::size_t firstZeroUnit(const char16_t* text, std::size_t max, SimdLevel)
 {
     return firstZeroScalar(text, max);
 }
@@ -171,15 +185,20 @@ std::size_t firstZeroUnit(const char16_t* text, std::size_t max)
 
 }  // namespace
 
+SimdLevel HostSimdLevel()
+{
+    return hostLevel;
+}
+
 std::size_t TextLength(const char* text, std::size_t max)
 {
     const void* zero = std::memchr(text, 0, max);
     return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : max;
 }
 
-std::size_t TextLength(const char16_t* text, std::size_t max)
+std::size_t TextLength(const char16_t* text, std::size_t max, SimdLevel level)
 {
-    return firstZeroUnit(text, max);
+    return firstZeroUnit(text, max, level);
 }
 
 void FoldAsciiLetters(char* text, std::size_t count)
@@ -192,23 +211,24 @@ void FoldAsciiLetters(char16_t* text, std::size_t count)
     foldLettersInBlocks(text, count);
 }
 
-bool ContainsText(const char* text, std::size_t count, const char* needle, std::size_t needleCount)
+bool ContainsText(const char* text, std::size_t count, const char* needle, std::size_t needleCount, SimdLevel level)
 {
     if (needleCount == 0)
         return true;
     if (needleCount == 1)
         return std::memchr(text, needle[0], count) != nullptr;
     if (needleCount <= FILTER_MAX_BYTES)
-        return containsFiltered(text, count, needle, needleCount);
+        return containsFiltered(text, count, needle, needleCount, level);
     return memmem(text, count, needle, needleCount) != nullptr;
 }
 
-bool ContainsText(const char16_t* text, std::size_t count, const char16_t* needle, std::size_t needleCount)
+bool ContainsText(const char16_t* text, std::size_t count, const char16_t* needle, std::size_t needleCount,
+                  SimdLevel level)
 {
     if (needleCount == 0)
         return true;
     if (needleCount * 2 <= FILTER_MAX_BYTES)
-        return containsFiltered(text, count, needle, needleCount);
+        return containsFiltered(text, count, needle, needleCount, level);
     // memmem on the bytes, keeping only matches on a unit boundary.
     const char* bytes = reinterpret_cast<const char*>(text);
     const std::size_t total = count * 2;

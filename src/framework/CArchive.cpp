@@ -21,19 +21,11 @@ constexpr std::uint32_t DWORD_ESCAPE = 0xFFFFFFFF;
 // Characters of one text; no form needs more, and a larger claim must not
 // make the loader allocate beyond what the file holds.
 constexpr std::uint64_t MAX_TEXT_LENGTH = 1 << 20;
-// 1 January 100 and 31 December 9999, the calendar a date-time can show.
-constexpr double MIN_DATE = -657434.0;
-constexpr double MAX_DATE = 2958466.0;
 
 template <typename T>
 T fromLittle(const unsigned char* bytes)
 {
     return qFromLittleEndian<T>(bytes);
-}
-
-bool isCalendarValue(double value)
-{
-    return std::isfinite(value) && value >= MIN_DATE && value < MAX_DATE;
 }
 
 } // namespace
@@ -203,8 +195,8 @@ COleDateTime CArchive::ReadDateTime()
     const double value = ReadF64();
     if (status == COleDateTime::null)
         return COleDateTime(value, COleDateTime::null);
-    if (status != COleDateTime::valid || !isCalendarValue(value))
-        return COleDateTime(isCalendarValue(value) ? value : 0.0, COleDateTime::invalid);
+    if (status != COleDateTime::valid || !COleDateTime::IsInCalendar(value))
+        return COleDateTime(COleDateTime::IsInCalendar(value) ? value : 0.0, COleDateTime::invalid);
     return COleDateTime(value, COleDateTime::valid);
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/ResultRow.h"
 #include "model/SortKey.h"
+#include "platform/AsciiCase.h"
 
 #include <QHash>
 
@@ -11,11 +12,6 @@
 #include <numeric>
 
 namespace {
-
-inline char16_t foldAscii(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
 
 bool isSameText(const QString& a, const QString& b)
 {
@@ -144,7 +140,8 @@ void ApplyOrder(std::vector<ResultRow>& rows, std::vector<std::uint32_t>& order)
 
 int CompareNoCase(const QString& a, const QString& b)
 {
-    return compareUnits(a, b, foldAscii);
+    // Folding down keeps '_' and the other units between 'Z' and 'a' before letters.
+    return compareUnits(a, b, FoldAsciiLower<char16_t>);
 }
 
 int CompareCase(const QString& a, const QString& b)

@@ -6,10 +6,8 @@
 
 namespace {
 
-// The range of the classic variant-time conversion: 1 January 100 to
-// 31 December 9999, on the linear scale.
-constexpr int MIN_YEAR = 100;
-constexpr int MAX_YEAR = 9999;
+// The calendar's first day (1 January 100) and the day after its last
+// (1 January 10000) on the linear scale.
 constexpr double MIN_LINEAR = -657434.0;
 constexpr double END_LINEAR = 2958466.0;
 constexpr std::int64_t DAYS_1899_TO_1970 = 25569;
@@ -65,7 +63,7 @@ std::optional<CalendarParts> partsOf(double value)
     }
     CalendarParts parts{};
     civilFromDays(days - DAYS_1899_TO_1970, parts);
-    if (parts.year > MAX_YEAR)
+    if (parts.year > COleDateTime::MAX_YEAR)
         return std::nullopt;
     parts.hour = seconds / 3600;
     parts.minute = seconds / 60 % 60;
@@ -106,12 +104,17 @@ COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, i
     SetDateTime(year, month, day, hour, minute, second);
 }
 
+bool COleDateTime::IsInCalendar(double value)
+{
+    return std::isfinite(value) && isInRange(toLinear(value));
+}
+
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second)
 {
     const CalendarParts wanted{year, month, day, hour, minute, second};
     m_dt = 0.0;
     m_status = invalid;
-    if (year < MIN_YEAR || year > MAX_YEAR)
+    if (year < COleDateTime::MIN_YEAR || year > COleDateTime::MAX_YEAR)
         return m_status;
     const double linear = linearFromParts(wanted);
     if (!isInRange(linear))
@@ -142,7 +145,7 @@ COleDateTime COleDateTime::FromTimeT(time_t utc)
     tm local{};
     if (localtime_r(&utc, &local) == nullptr)
         return result;
-    if (local.tm_year > MAX_YEAR - 1900 || local.tm_year < MIN_YEAR - 1900)
+    if (local.tm_year > COleDateTime::MAX_YEAR - 1900 || local.tm_year < COleDateTime::MIN_YEAR - 1900)
         return result;
     result.SetDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                        local.tm_hour, local.tm_min, local.tm_sec);
@@ -190,7 +193,7 @@ bool COleDateTime::setLastValidDay(std::int64_t year, std::int64_t month, int da
 {
     // No day of a month that does not exist can succeed; this also keeps the
     // parts within int for SetDateTime.
-    if (year < MIN_YEAR || year > MAX_YEAR || month < 1 || month > 12) {
+    if (year < COleDateTime::MIN_YEAR || year > COleDateTime::MAX_YEAR || month < 1 || month > 12) {
         *this = COleDateTime(0.0, invalid);
         return false;
     }

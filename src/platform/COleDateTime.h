@@ -13,6 +13,12 @@ class COleDateTime
 public:
     enum DateTimeStatus { valid = 0, invalid = 1, null = 2 };
 
+    // The calendar a date-time can show: 1 January 100 to 31 December 9999.
+    static constexpr int MIN_YEAR = 100;
+    static constexpr int MAX_YEAR = 9999;
+    // Whether value is finite and lies within that calendar.
+    static bool IsInCalendar(double value);
+
     COleDateTime() = default;
     COleDateTime(double value, DateTimeStatus status = valid) : m_dt(value), m_status(status) {}
     // Builds a validated date; see SetDateTime.

@@ -1,6 +1,6 @@
 #include "ui/SizeTip.h"
 
-#include "engine/SearchRequestRules.h"
+#include "engine/SizeTextToBytes.h"
 #include "model/GroupThousands.h"
 
 #include <cstdint>

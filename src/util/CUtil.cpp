@@ -9,9 +9,24 @@ void CUtil::SplitPath(const QString& path)
     m_strExt = path.mid(extStart);
 }
 
+namespace {
+
+template <typename View>
+CUtil::PathCuts cutsOf(View path)
+{
+    const qsizetype nameStart = path.lastIndexOf('/') + 1;
+    const qsizetype dot = path.lastIndexOf('.');
+    return {nameStart, dot >= nameStart ? dot : path.size()};
+}
+
+}  // namespace
+
 CUtil::PathCuts CUtil::CutsOf(QStringView path)
 {
-    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
-    const qsizetype dot = path.lastIndexOf(u'.');
-    return {nameStart, dot >= nameStart ? dot : path.size()};
+    return cutsOf(path);
+}
+
+CUtil::PathCuts CUtil::CutsOf(QByteArrayView path)
+{
+    return cutsOf(path);
 }

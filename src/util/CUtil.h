@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Path splitting for the result list: drive, directory, name and extension.
@@ -15,13 +16,15 @@ public:
     void SplitPath(const QString& path);
 
     // Where SplitPath cuts: the name starts at nameStart, the extension at
-    // extensionStart (the path's size when there is none).
+    // extensionStart (the path's size when there is none). The byte form cuts
+    // a native path alike: '/' and '.' are single bytes in every encoding we meet.
     struct PathCuts
     {
         qsizetype nameStart;
         qsizetype extensionStart;
     };
     static PathCuts CutsOf(QStringView path);
+    static PathCuts CutsOf(QByteArrayView path);
 
     QString m_strDrive;
     QString m_strDir;

@@ -4,8 +4,31 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
+
+// Every level this processor runs: plain and SSE2 on any x86-64, AVX2 where
+// the processor has it. Each must agree with a plain search.
+std::vector<SimdLevel> runnableLevels()
+{
+    std::vector<SimdLevel> levels = {SimdLevel::Plain};
+    if (HostSimdLevel() >= SimdLevel::Sse2)
+        levels.push_back(SimdLevel::Sse2);
+    if (HostSimdLevel() >= SimdLevel::Avx2)
+        levels.push_back(SimdLevel::Avx2);
+    return levels;
+}
+
+const char* nameOf(SimdLevel level)
+{
+    switch (level) {
+    case SimdLevel::Plain: return "plain";
+    case SimdLevel::Sse2: return "SSE2";
+    case SimdLevel::Avx2: return "AVX2";
+    }
+    return "?";
+}
 
 // Places the needle at every offset of texts of many lengths, with near
 // misses (first and last unit right, middle wrong) around it, so that every
@@ -24,8 +47,10 @@ void checkAgainstPlainSearch(const std::basic_string<Unit>& needle)
             if (at + needle.size() <= length)
                 text.replace(at, needle.size(), needle);
             const bool expected = std::basic_string_view<Unit>(text).find(needle) != std::basic_string_view<Unit>::npos;
-            ASSERT_EQ(ContainsText(text.data(), text.size(), needle.data(), needle.size()), expected)
-                << "length " << length << " at " << at << " needle size " << needle.size();
+            for (const SimdLevel level : runnableLevels()) {
+                ASSERT_EQ(ContainsText(text.data(), text.size(), needle.data(), needle.size(), level), expected)
+                    << nameOf(level) << ": length " << length << " at " << at << " needle size " << needle.size();
+            }
         }
     }
 }
@@ -56,7 +81,9 @@ TEST(TextSearchTest, SixteenBitMatchesOnlyWholeUnits)
     const std::u16string needles[] = {u"Te", std::u16string(40, u'\u4141') + u"Te"};
     for (const std::u16string& needle : needles) {
         const std::u16string shifted = std::u16string(40, u'\u4141') + text;
-        EXPECT_FALSE(ContainsText(shifted.data(), shifted.size(), needle.data(), needle.size()));
+        for (const SimdLevel level : runnableLevels())
+            EXPECT_FALSE(ContainsText(shifted.data(), shifted.size(), needle.data(), needle.size(), level))
+                << nameOf(level);
     }
 }
 
@@ -70,7 +97,8 @@ TEST(TextSearchTest, TextLengthEndsAtTheFirstZeroUnit)
                 wide[zero] = 0;
                 narrow[zero] = 0;
             }
-            ASSERT_EQ(TextLength(wide.data(), wide.size()), zero);
+            for (const SimdLevel level : runnableLevels())
+                ASSERT_EQ(TextLength(wide.data(), wide.size(), level), zero) << nameOf(level);
             ASSERT_EQ(TextLength(narrow.data(), narrow.size()), zero);
         }
     }

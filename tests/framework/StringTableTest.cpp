@@ -4,26 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
 
 TEST(StringTableTest, EveryIdHasItsText)
 {
-    const std::vector<int> ids = {
-        IDS_DOC_TEMPLATE, IDS_FILE_COUNT, IDS_ERROR_COUNT, IDS_CHOOSE_DIRECTORY, IDS_READING_FILE,
-        IDS_DIRECTORY_MISSING, IDS_READ_ERROR, IDS_BUILD_DEBUG, IDS_BUILD_RELEASE, IDS_CANCEL_QUESTION,
-        IDS_DATE_RANGE, IDS_SIZE_RANGE, IDS_SIZE_NEGATIVE, IDS_SIZE_UNIT, IDS_DELETE_QUESTION,
-        IDS_DELETE_FAILED, IDS_CHECKSUM_FAILED, IDS_DUPLICATE_TEST, IDS_TIP_SEARCH_STRINGS,
-        IDS_TIP_FILE_NAMES, IDS_SIZE_LIMIT_NOTE, IDS_TIP_DIRECTORY, IDS_TIP_SUBDIRECTORIES,
-        IDS_TIP_CASE_SENSITIVE, IDS_TIP_DUPLICATES, IDS_TIP_UNICODE, IDS_TIP_BROWSE,
-        IDS_CMD_START_SEARCH, IDS_CMD_SORT, IDS_APP_TITLE, IDS_IDLE_MESSAGE, IDS_CMD_ABOUT,
-        IDS_UNTITLED, IDS_OPEN_FAILED, IDS_SAVE_FAILED, IDS_UNEXPECTED_FORMAT,
-    };
-    for (int id : ids) {
+    std::set<int> seen;
+    for (const StringId id : AllStringIds()) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(LoadString(id).isEmpty());
+        EXPECT_TRUE(seen.insert(id).second) << "number used twice";
     }
+    EXPECT_TRUE(seen.count(IDS_ASK_TO_SAVE));
     EXPECT_TRUE(LoadString(0).isEmpty());
     EXPECT_TRUE(LoadString(2002).isEmpty());  // the size fields have no string of their own
 }
@@ -41,6 +35,7 @@ TEST(StringTableTest, TextsWithQuotesPlaceholdersAndFields)
         {IDS_DELETE_FAILED, QStringLiteral("Fehler beim Löschen der Datei:\n%s\n%s\n")},
         {IDS_DATE_RANGE, QStringLiteral("Das Änderungsdatum 'von' ist gößer als 'bis'")},
         {IDS_FILE_COUNT, QStringLiteral("0\nAnzahl der Dateien")},
+        {IDS_OUT_OF_MEMORY, QStringLiteral("Nicht genügend Speicher.")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -136,6 +138,35 @@ TEST(COleDateTimeTest, LinearScaleMapsNegativeValues)
     EXPECT_DOUBLE_EQ(COleDateTime::fromLinear(-0.75), -1.25);
     EXPECT_DOUBLE_EQ(COleDateTime::toLinear(2.5), 2.5);
     EXPECT_DOUBLE_EQ(COleDateTime::fromLinear(-2.0), -2.0);
+}
+
+// The calendar's ends, on the value scale where a day before 1899 counts its
+// time forwards: -657434.25 is 1 January 100, 06:00.
+TEST(COleDateTimeTest, CalendarHoldsTheYears100To9999)
+{
+    struct Row
+    {
+        const char* name;
+        double value;
+        bool inCalendar;
+    };
+    const Row rows[] = {
+        {"1 January 100", -657434.0, true},
+        {"1 January 100, 06:00", -657434.25, true},
+        {"31 December 99", -657435.0, false},
+        {"31 December 9999, 23:59", 2958465.999, true},
+        {"1 January 10000", 2958466.0, false},
+        {"not a number", std::nan(""), false},
+        {"infinity", std::numeric_limits<double>::infinity(), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(COleDateTime::IsInCalendar(row.value), row.inCalendar);
+    }
+    EXPECT_TRUE(COleDateTime(COleDateTime::MIN_YEAR, 1, 1, 0, 0, 0).isValid());
+    EXPECT_FALSE(COleDateTime(COleDateTime::MIN_YEAR - 1, 12, 31, 0, 0, 0).isValid());
+    EXPECT_TRUE(COleDateTime(COleDateTime::MAX_YEAR, 12, 31, 23, 59, 59).isValid());
+    EXPECT_FALSE(COleDateTime(COleDateTime::MAX_YEAR + 1, 1, 1, 0, 0, 0).isValid());
 }
 
 TEST(COleDateTimeTest, SubtractingDaysKeepsTimeAcrossTheStartOfTheScale)

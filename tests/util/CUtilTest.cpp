@@ -35,6 +35,12 @@ TEST(CUtilTest, SplitPathTakesTheLastDotOfTheLastComponent)
         EXPECT_EQ(parts.m_strFName, c.fname);
         EXPECT_EQ(parts.m_strExt, c.ext);
         EXPECT_EQ(parts.m_strDir + parts.m_strFName + parts.m_strExt, c.path);
+        // A native path in UTF-8 bytes splits into the same parts.
+        const QByteArray bytes = c.path.toUtf8();
+        const auto [nameStart, extStart] = CUtil::CutsOf(QByteArrayView(bytes));
+        EXPECT_EQ(QString::fromUtf8(bytes.left(nameStart)), c.dir);
+        EXPECT_EQ(QString::fromUtf8(bytes.mid(nameStart, extStart - nameStart)), c.fname);
+        EXPECT_EQ(QString::fromUtf8(bytes.mid(extStart)), c.ext);
     }
 }
 

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The start directory without trailing '/'; a text made only of '/' stays "/".
+QString NormaliseDirectory(const QString& text);
