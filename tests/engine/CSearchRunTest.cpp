@@ -410,6 +410,11 @@ TEST_F(SearchRunTest, StartDirectoryThatCannotBeListedIsOneErrorRow)
 // was left out without a word.
 TEST_F(SearchRunTest, DirectoryOutOfDescriptorsIsAnErrorRow)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer runtime probes memory through a pipe of its own, which
+    // cannot exist once every descriptor is taken.
+    GTEST_SKIP() << "needs every descriptor, which the sanitizer runtime cannot spare";
+#endif
     tree.file("top.txt", "x");
     tree.file("sub/below.txt", "x");
     const QString message = tree.path("sub") + " konnte nicht geöffnet werden, da zu viele Dateien geöffnet sind.";
