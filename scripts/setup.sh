@@ -12,6 +12,7 @@ VAREMO_PACKAGES=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libgtest-dev libgmock-dev
     xvfb xauth
+    xdg-utils
 )
 # What the gates beyond the quick test run need (scripts/test.sh --all):
 # clang with its sanitizer and libFuzzer runtimes, and clang-tidy. gcc's
