@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (EncodeLetterPairs(*bytes) != value)
         std::abort();
 
-    g_sortSettings.Detach();
-    g_sortSettings.write(*bytes);
+    SortSettingsStore store;
+    store.Append(*bytes);
     CSortSettings settings;
-    if (LoadSortSettings(settings)) {
-        StoreSortSettings(settings);
+    if (store.LoadSortSettings(settings)) {
+        store.StoreSortSettings(settings);
         CSortSettings reread;
-        if (!LoadSortSettings(reread) || reread.m_nCriterion != settings.m_nCriterion
+        if (!store.LoadSortSettings(reread) || reread.m_nCriterion != settings.m_nCriterion
             || reread.m_bAscending != settings.m_bAscending)
             std::abort();
     }

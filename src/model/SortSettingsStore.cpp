@@ -22,6 +22,11 @@ void SortSettingsStore::ReadFromProfile()
     ReadProfileBlob(m_file, SORT_SETTINGS_SECTION, SORT_SETTINGS_KEY);
 }
 
+void SortSettingsStore::Append(const QByteArray& bytes)
+{
+    m_file.write(bytes);
+}
+
 void SortSettingsStore::WriteToProfile()
 {
     WriteProfileBlob(m_file, SORT_SETTINGS_SECTION, SORT_SETTINGS_KEY);

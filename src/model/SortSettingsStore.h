@@ -20,6 +20,8 @@ class SortSettingsStore
 public:
     // Appends the settings file's record to the store.
     void ReadFromProfile();
+    // Appends bytes of a record, as the settings file holds them decoded.
+    void Append(const QByteArray& bytes);
     // Writes the store to the settings file and empties it.
     void WriteToProfile();
 
