@@ -59,7 +59,10 @@ const SortKey* CSearchRun::FinalSortKeys(bool duplicates)
     return duplicates ? DUPLICATE_ORDER : NAME_ORDER;
 }
 
-bool CSearchRun::Run(CFormValues values, const QByteArray& nativeDirectory)
+// values by value: the run pumps events, and a document opened meanwhile must
+// not change what it searches.
+bool CSearchRun::Run(CFormValues values, // NOLINT(performance-unnecessary-value-param)
+                     const QByteArray& nativeDirectory)
 {
     Bounds bounds;
     if (!Validate(values, nativeDirectory, bounds))

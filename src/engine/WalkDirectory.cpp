@@ -55,7 +55,7 @@ int climb(int fd, std::size_t levels)
     while (levels > 0 && current >= 0) {
         const std::size_t steps = std::min(levels, MAX_CLIMB);
         QByteArray up;
-        up.reserve(static_cast<qsizetype>(3 * steps));
+        up.reserve(static_cast<qsizetype>(steps) * 3);
         for (std::size_t i = 0; i < steps; ++i)
             up.append("../");
         const int next = ::openat(current, up.constData(), DIRECTORY_FLAGS);

@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 // Criterion 1 to 4: the combo and the box of each row, top to bottom.
@@ -31,8 +33,8 @@ public:
     }
 
 private:
-    int px(int units) const { return static_cast<int>(units * m_x / 4.0 + 0.5); }
-    int py(int units) const { return static_cast<int>(units * m_y / 8.0 + 0.5); }
+    int px(int units) const { return static_cast<int>(std::lround(units * m_x / 4.0)); }
+    int py(int units) const { return static_cast<int>(std::lround(units * m_y / 8.0)); }
 
     double m_x;
     double m_y;

@@ -102,7 +102,7 @@ QString FileLauncher::FindTextEditor()
 {
     static const char* const editors[] = {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "xed", "pluma"};
     for (const char* editor : editors) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(editor));
+        QString found = QStandardPaths::findExecutable(QString::fromLatin1(editor));
         if (!found.isEmpty())
             return found;
     }

@@ -19,6 +19,7 @@ bool RunProgram(const std::vector<QByteArray>& words)
     if (program.isEmpty())
         return false;
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (const QByteArray& word : words)
         argv.push_back(const_cast<char*>(word.constData()));
     argv.push_back(nullptr);
