@@ -8,6 +8,7 @@
 #include "util/ColumnWidener.h"
 #include "ui/ErrorTableModel.h"
 #include "util/FileLauncher.h"
+#include "util/RowToReveal.h"
 #include "util/SetReportStyle.h"
 
 #include <QApplication>
@@ -91,10 +92,8 @@ void CFehlerListView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), QModelIndex()))
-            ShowInExplorer(currentIndex().row());
-        else
-            OnShowInExplorer();
+        if (const int row = RowToReveal(*this); row >= 0)
+            ShowInExplorer(row);
         return;
     }
     QTableView::keyPressEvent(event);

@@ -11,6 +11,7 @@
 #include "util/FileLauncher.h"
 #include "util/GetSystemErrorText.h"
 #include "util/NativeFile.h"
+#include "util/RowToReveal.h"
 #include "util/SetReportStyle.h"
 
 #include <QApplication>
@@ -274,10 +275,8 @@ void CVaremoView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), QModelIndex()))
-            ShowInExplorer(currentIndex().row());
-        else
-            OnShowInExplorer();
+        if (const int row = RowToReveal(*this); row >= 0)
+            ShowInExplorer(row);
         return;
     }
     QTableView::keyPressEvent(event);
