@@ -4,6 +4,7 @@
 #include "cli/ConsoleFeedback.h"
 #include "cli/ResultPrinter.h"
 #include "engine/CSearchRun.h"
+#include "engine/OrderedWorkers.h"
 #include "model/CFormValues.h"
 #include "model/CFormValuesView.h"
 #include "model/CVaremoDoc.h"
@@ -88,15 +89,17 @@ int CliApplication::RunChecked(const QList<QByteArray>& args)
     options.ApplyOverrides(values);
     if (values.m_strDirectory.isEmpty() && options.m_strOpenPath.isEmpty())
         return UsageError(QStringLiteral("Kein Startverzeichnis angegeben."));
-    return Search(values, options.m_nativeDirectory, document);
+    return Search(values, options.m_nativeDirectory, options.m_nThreads, document);
 }
 
-int CliApplication::Search(const CFormValues& values, const QByteArray& nativeDirectory, CVaremoDoc& document)
+int CliApplication::Search(const CFormValues& values, const QByteArray& nativeDirectory, int threads,
+                           CVaremoDoc& document)
 {
     ConsoleFeedback feedback(m_errors, EscapingFor(m_errors) == Escaping::Terminal);
     ResultPrinter printer(feedback, m_errors, EscapingFor(m_errors));
     document.AddView(&printer);
     CSearchRun run(feedback, document, nullptr, document.m_bBusy);
+    run.setWorkerThreads(threads > 0 ? threads : DefaultWorkerThreads());
 
     InterruptScope interrupt(feedback.m_bCancel);
     const bool ran = run.Run(values, nativeDirectory);

@@ -25,7 +25,8 @@ public:
 
 private:
     int RunChecked(const QList<QByteArray>& args);
-    int Search(const CFormValues& values, const QByteArray& nativeDirectory, CVaremoDoc& document);
+    // threads: 0 for one per core.
+    int Search(const CFormValues& values, const QByteArray& nativeDirectory, int threads, CVaremoDoc& document);
     int UsageError(const QString& message);
     // Reports the errno of a failed write to the output; returns 3, or 0
     // without a word when the reader has gone (EPIPE).

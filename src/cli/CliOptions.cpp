@@ -32,7 +32,10 @@ const FlagOption FLAG_OPTIONS[] = {
 };
 
 const char* const VALUE_OPTIONS[] = {"directory", "names", "strings", "date-from", "date-to",
-                                     "size-from", "size-to", "open"};
+                                     "size-from", "size-to", "open", "threads"};
+
+// More would only cost memory and switches; no machine gains from them.
+constexpr int MAX_THREADS = 256;
 
 QString longNameOf(QChar shortName)
 {
@@ -42,6 +45,7 @@ QString longNameOf(QChar shortName)
     case 's': return QStringLiteral("strings");
     case 'c': return QStringLiteral("case-sensitive");
     case 'h': return QStringLiteral("help");
+    case 'j': return QStringLiteral("threads");
     default: return QString();
     }
 }
@@ -195,11 +199,27 @@ bool CliOptions::ApplyValueOption(const QString& name, const QByteArray& nativeV
         m_overrides.push_back([value](CFormValues& values) { values.m_strFileNames = value; });
     } else if (name == QLatin1String("strings")) {
         m_overrides.push_back([value](CFormValues& values) { values.m_strSuchstrings = value; });
+    } else if (name == QLatin1String("threads")) {
+        return ApplyThreadsOption(value, error);
     } else if (name.startsWith(QLatin1String("date-"))) {
         return ApplyDateOption(name, value, error);
     } else {
         return ApplySizeOption(name, value, error);
     }
+    return true;
+}
+
+bool CliOptions::ApplyThreadsOption(const QString& value, QString& error)
+{
+    bool ok = false;
+    const int threads = value.trimmed().toInt(&ok);
+    if (!ok || threads < 1 || threads > MAX_THREADS) {
+        error = QStringLiteral("Ungültige Anzahl Threads für --threads: \"%1\" (erwartet 1 bis %2).")
+                    .arg(value)
+                    .arg(MAX_THREADS);
+        return false;
+    }
+    m_nThreads = threads;
     return true;
 }
 
@@ -301,6 +321,11 @@ QString CliOptions::HelpText()
         "Dokument:\n"
         "      --open DATEI.vrx     Sucheinstellungen aus einem gespeicherten Dokument\n"
         "                           laden; weitere Optionen überschreiben seine Felder\n"
+        "\n"
+        "Ausführung:\n"
+        "  -j, --threads N          N Threads lesen Dateien und bilden Prüfsummen\n"
+        "                           (Vorgabe: einer je Prozessorkern); die Ausgabe ist\n"
+        "                           dieselbe, -j 1 liest alles im Suchlauf selbst\n"
         "\n"
         "  -h, --help               diese Hilfe anzeigen\n"
         "\n"

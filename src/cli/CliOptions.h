@@ -26,12 +26,15 @@ public:
     QString m_strOpenPath;
     // The start directory's own bytes, when one was given.
     QByteArray m_nativeDirectory;
+    // Threads that read files; 0 when not given (one per core).
+    int m_nThreads = 0;
 
 private:
     using Override = std::function<void(CFormValues&)>;
     bool ParseOption(const QString& name, const QByteArray* inlineValue, const QList<QByteArray>& args, int& index,
                      QString& error);
     bool ApplyValueOption(const QString& name, const QByteArray& nativeValue, QString& error);
+    bool ApplyThreadsOption(const QString& value, QString& error);
     bool ApplyDateOption(const QString& name, const QString& value, QString& error);
     bool ApplySizeOption(const QString& name, const QString& value, QString& error);
     bool ApplyFlagOption(const QString& name);

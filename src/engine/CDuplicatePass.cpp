@@ -1,6 +1,7 @@
 #include "engine/CDuplicatePass.h"
 
 #include "engine/CRunFeedback.h"
+#include "engine/OrderedWorkers.h"
 #include "engine/ProgressThrottle.h"
 #include "engine/RecordPath.h"
 #include "framework/CDocument.h"
@@ -13,6 +14,7 @@
 
 #include <QHashFunctions>
 
+#include <chrono>
 #include <cstring>
 #include <unordered_map>
 
@@ -79,15 +81,38 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
 CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CView* sender, TickSource ticks)
     : m_feedback(feedback), m_document(document), m_sender(sender), m_ticks(std::move(ticks)),
       m_pumpThrottle(m_ticks, PUMP_INTERVAL),
-      m_checksum([this](const CSearchErgebnis& record, Digest& digest, QString& text, QString& reason) {
-          return m_checksummer.FileChecksum(record.m_strPath, NativePathOf(record), record.m_nSize, digest, text,
-                                            &reason);
+      m_checksum([](const CSearchErgebnis& record, CChecksummer& checksummer, Digest& digest, QString& text,
+                    QString& reason) {
+          return checksummer.FileChecksum(record.m_strPath, NativePathOf(record), record.m_nSize, digest, text,
+                                          &reason);
       }),
       m_prefix(prefixFingerprint), m_isPairable(isPairableEntry)
 {
-    // The window lets the user act only in CheckCancel: ask it once per pump
-    // interval, and the flag (raised by Ctrl+C) between every two pieces.
-    m_checksummer.setCancelCheck([this] { return isCancelDue(); });
+}
+
+// The window lets the user act only in CheckCancel: a single reader asks it
+// once per pump interval, and the flag (raised by Ctrl+C) between every two
+// pieces. Workers only look at the flag; the pass's own thread asks the
+// window while it waits for them.
+void CDuplicatePass::PrepareCheckers()
+{
+    m_checksummers = std::vector<CChecksummer>(static_cast<std::size_t>(m_nWorkerThreads));
+    for (CChecksummer& checksummer : m_checksummers) {
+        if (m_nWorkerThreads == 1)
+            checksummer.setCancelCheck([this] { return isCancelDue(); });
+        else
+            checksummer.setCancelCheck([this] { return m_feedback.m_bCancel.load(); });
+    }
+}
+
+std::vector<int> CDuplicatePass::MarkedFromLast(const CSearchErgebnisArray& results)
+{
+    std::vector<int> marked;
+    for (int i = results.GetCount() - 1; i >= 0; --i) {
+        if (results.GetAt(i).m_bDuplicate)
+            marked.push_back(i);
+    }
+    return marked;
 }
 
 bool CDuplicatePass::isCancelDue()
@@ -106,6 +131,7 @@ void CDuplicatePass::PumpEvents()
 void CDuplicatePass::Run(CSearchErgebnisArray& results)
 {
     ProgressThrottle throttle(m_ticks);
+    PrepareCheckers();
     m_feedback.Progress(results.GetCount(), PROGRESS_START, IDS_DUPLICATE_TEST);
     MarkSharedSizes(results, m_isPairable);
     std::vector<DigestState> states = FormDigests(results, throttle);
@@ -140,6 +166,10 @@ std::vector<CDuplicatePass::DigestState> CDuplicatePass::FormDigests(CSearchErge
 {
     const int count = results.GetCount();
     std::vector<DigestState> states(static_cast<std::size_t>(count), DigestState::None);
+    const std::vector<int> order = MarkedFromLast(results);
+    OrderedWorkers<DigestOutcome> workers(m_nWorkerThreads, order.size(), [&](std::size_t position, int worker) {
+        return FirstDigest(results.GetAt(order[position]), m_checksummers[static_cast<std::size_t>(worker)]);
+    });
     int handled = count;
     for (int i = count - 1, k = 0; i >= 0; --i, ++k) {
         CSearchErgebnis& record = results.GetAt(i);
@@ -147,7 +177,7 @@ std::vector<CDuplicatePass::DigestState> CDuplicatePass::FormDigests(CSearchErge
             results.MarkForRemoval(i);
         } else {
             record.m_bDuplicate = false;
-            FormDigest(record, states[static_cast<std::size_t>(i)]);
+            ApplyDigest(record, TakeNext(workers), states[static_cast<std::size_t>(i)]);
         }
         if (throttle.isDue()) {
             m_feedback.SetProgressStep(k, count);
@@ -163,44 +193,56 @@ std::vector<CDuplicatePass::DigestState> CDuplicatePass::FormDigests(CSearchErge
     return closeGaps(results, states);
 }
 
-void CDuplicatePass::FormDigest(CSearchErgebnis& record, DigestState& state)
+// An empty file gets its digest at once, any other the fingerprint of its
+// first bytes.
+CDuplicatePass::DigestOutcome CDuplicatePass::FirstDigest(const CSearchErgebnis& record,
+                                                          CChecksummer& checksummer) const
 {
-    if (record.m_nSize == 0) {
-        FormWholeDigest(record, state);
-        return;
-    }
-    QString reason;
-    state = m_prefix(record, record.m_checksum, reason) ? DigestState::Prefix : DigestState::None;
-    if (state == DigestState::None)
-        AnnounceError(record, reason);
+    if (record.m_nSize == 0)
+        return WholeDigest(record, checksummer);
+    DigestOutcome outcome{DigestState::None, false, record.m_checksum, record.m_strChecksum, {}};
+    if (m_prefix(record, outcome.digest, outcome.reason))
+        outcome.state = DigestState::Prefix;
+    return outcome;
 }
 
-void CDuplicatePass::FormWholeDigest(CSearchErgebnis& record, DigestState& state)
+CDuplicatePass::DigestOutcome CDuplicatePass::WholeDigest(const CSearchErgebnis& record,
+                                                          CChecksummer& checksummer) const
 {
-    QString reason;
-    state = m_checksum(record, record.m_checksum, record.m_strChecksum, reason) ? DigestState::Whole
-                                                                                 : DigestState::None;
+    DigestOutcome outcome{DigestState::None, true, record.m_checksum, record.m_strChecksum, {}};
+    if (m_checksum(record, checksummer, outcome.digest, outcome.text, outcome.reason))
+        outcome.state = DigestState::Whole;
+    return outcome;
+}
+
+void CDuplicatePass::ApplyDigest(CSearchErgebnis& record, DigestOutcome outcome, DigestState& state)
+{
+    record.m_checksum = outcome.digest;
+    record.m_strChecksum = std::move(outcome.text);
+    state = outcome.state;
     // A read stopped by a cancel is no fault of the file.
-    if (state == DigestState::None && !(reason.isEmpty() && m_feedback.m_bCancel.load()))
-        AnnounceError(record, reason);
+    const bool cancelled = outcome.whole && outcome.reason.isEmpty() && m_feedback.m_bCancel.load();
+    if (state == DigestState::None && !cancelled)
+        AnnounceError(record, outcome.reason);
 }
 
 bool CDuplicatePass::CompleteDigests(CSearchErgebnisArray& results, std::vector<DigestState>& states,
                                      ProgressThrottle& throttle)
 {
     MarkSharedDigests(results, states, DigestState::Prefix);
-    int candidates = 0;
-    for (int i = 0; i < results.GetCount(); ++i)
-        candidates += results.GetAt(i).m_bDuplicate ? 1 : 0;
+    const std::vector<int> order = MarkedFromLast(results);
+    const int candidates = static_cast<int>(order.size());
     if (candidates == 0)
         return true;
     m_feedback.Progress(candidates, PROGRESS_START, IDS_DUPLICATE_TEST);
-    for (int i = results.GetCount() - 1, k = 0; i >= 0; --i) {
+    OrderedWorkers<DigestOutcome> workers(m_nWorkerThreads, order.size(), [&](std::size_t position, int worker) {
+        return WholeDigest(results.GetAt(order[position]), m_checksummers[static_cast<std::size_t>(worker)]);
+    });
+    for (int k = 0; k < candidates; ++k) {
+        const int i = order[static_cast<std::size_t>(k)];
         CSearchErgebnis& record = results.GetAt(i);
-        if (!record.m_bDuplicate)
-            continue;
         record.m_bDuplicate = false;
-        FormWholeDigest(record, states[static_cast<std::size_t>(i)]);
+        ApplyDigest(record, TakeNext(workers), states[static_cast<std::size_t>(i)]);
         if (throttle.isDue()) {
             m_feedback.SetProgressStep(k, candidates);
             if (m_feedback.CheckCancel())
@@ -208,9 +250,13 @@ bool CDuplicatePass::CompleteDigests(CSearchErgebnisArray& results, std::vector<
         } else {
             PumpEvents();
         }
-        ++k;
     }
     return true;
+}
+
+CDuplicatePass::DigestOutcome CDuplicatePass::TakeNext(OrderedWorkers<DigestOutcome>& workers)
+{
+    return workers.Take([this] { PumpEvents(); }, std::chrono::milliseconds(PUMP_INTERVAL));
 }
 
 void CDuplicatePass::MarkSharedDigests(CSearchErgebnisArray& results, const std::vector<DigestState>& states,

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/CChecksummer.h"
+#include "engine/OrderedWorkers.h"
 #include "engine/ProgressThrottle.h"
 #include "platform/TickCount.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -34,9 +36,11 @@ class CDuplicatePass
 {
 public:
     using Digest = std::array<unsigned char, 16>;
-    // Forms a record's digest and its text; false, with the reason (empty
-    // when cancelled), when that failed.
-    using ChecksumFunction = std::function<bool(const CSearchErgebnis&, Digest&, QString& text, QString& reason)>;
+    // Forms a record's digest and its text with the calling thread's own
+    // checksummer; false, with the reason (empty when cancelled), when that
+    // failed. Called from worker threads when there are several.
+    using ChecksumFunction =
+        std::function<bool(const CSearchErgebnis&, CChecksummer&, Digest&, QString& text, QString& reason)>;
     using PairablePredicate = std::function<bool(const CSearchErgebnis&)>;
     // Forms a fingerprint of a record's first PREFIX_LENGTH bytes; false when
     // the file cannot be read or no longer has the walk's size, with the reason.
@@ -46,6 +50,10 @@ public:
 
     CDuplicatePass(CRunFeedback& feedback, CDocument& document, CView* sender,
                    TickSource ticks = DefaultTickSource());
+
+    // Threads that read and digest files ahead of the pass's own thread,
+    // which still announces in order. 1: the pass reads them itself.
+    void setWorkerThreads(int threads) { m_nWorkerThreads = std::max(1, threads); }
 
     // Tests replace the file system parts.
     void setChecksumFunction(ChecksumFunction checksum) { m_checksum = std::move(checksum); }
@@ -72,6 +80,19 @@ public:
     static bool isPairableEntry(const CSearchErgebnis& record);
 
 private:
+    // A digest or fingerprint formed for one record, on any thread.
+    struct DigestOutcome
+    {
+        DigestState state = DigestState::None;
+        bool whole = false;  // the MD5 digest was asked for
+        Digest digest{};
+        QString text;
+        QString reason;
+    };
+
+    // Indices of the records with m_bDuplicate set, from the last to the first.
+    static std::vector<int> MarkedFromLast(const CSearchErgebnisArray& results);
+    void PrepareCheckers();
     // The cancel flag; once per pump interval the window's CheckCancel.
     bool isCancelDue();
     // Once per pump interval the window's CheckCancel, without acting on it.
@@ -81,11 +102,14 @@ private:
     // until done or cancelled; closes the gaps after. Returns the states by
     // the new index.
     std::vector<DigestState> FormDigests(CSearchErgebnisArray& results, ProgressThrottle& throttle);
-    void FormDigest(CSearchErgebnis& record, DigestState& state);
+    DigestOutcome FirstDigest(const CSearchErgebnis& record, CChecksummer& checksummer) const;
     // Stage 3: forms the digest of the records whose size and fingerprint are
     // shared; false when cancelled.
     bool CompleteDigests(CSearchErgebnisArray& results, std::vector<DigestState>& states, ProgressThrottle& throttle);
-    void FormWholeDigest(CSearchErgebnis& record, DigestState& state);
+    DigestOutcome WholeDigest(const CSearchErgebnis& record, CChecksummer& checksummer) const;
+    void ApplyDigest(CSearchErgebnis& record, DigestOutcome outcome, DigestState& state);
+    // The next outcome in order; the window gets its turns while it waits.
+    DigestOutcome TakeNext(OrderedWorkers<DigestOutcome>& workers);
     void AnnounceMarked(const CSearchErgebnisArray& results);
     void AnnounceError(const CSearchErgebnis& record, const QString& reason);
 
@@ -95,7 +119,9 @@ private:
     TickSource m_ticks;
     // Paces the cancel checks inside one file's read.
     ProgressThrottle m_pumpThrottle;
-    CChecksummer m_checksummer;
+    int m_nWorkerThreads = 1;
+    // One per thread that reads, index = worker.
+    std::vector<CChecksummer> m_checksummers;
     ChecksumFunction m_checksum;
     PrefixFunction m_prefix;
     PairablePredicate m_isPairable;

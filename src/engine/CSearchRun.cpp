@@ -4,6 +4,7 @@
 #include "engine/CRunFeedback.h"
 #include "engine/CSearchData.h"
 #include "engine/NormaliseDirectory.h"
+#include "engine/OrderedWorkers.h"
 #include "engine/ProgressThrottle.h"
 #include "engine/RecordPath.h"
 #include "engine/ResultCollector.h"
@@ -19,6 +20,9 @@
 #include "platform/FileError.h"
 
 #include <QFile>
+
+#include <chrono>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -77,8 +81,11 @@ bool CSearchRun::Run(CFormValues values, // NOLINT(performance-unnecessary-value
     CSearchData request;
     Walk(values, bounds, strings, request);
     MatchContent(values, strings, request);
-    if (values.m_bDuplicates)
-        CDuplicatePass(m_feedback, m_document, m_sender, m_ticks).Run(request.m_arrResults);
+    if (values.m_bDuplicates) {
+        CDuplicatePass pass(m_feedback, m_document, m_sender, m_ticks);
+        pass.setWorkerThreads(m_nWorkerThreads);
+        pass.Run(request.m_arrResults);
+    }
     Finish(values.m_bDuplicates);
     return true;
 }
@@ -146,10 +153,22 @@ void CSearchRun::MatchContent(const CFormValues& values, const QStringList& stri
     // Between files and inside one long file: the flag (Ctrl+C) every time,
     // the window's CheckCancel once per pump interval.
     ProgressThrottle pump(m_ticks, PUMP_INTERVAL);
-    m_matcher.setCancelCheck([&] { return pump.isDue() ? m_feedback.CheckCancel() : m_feedback.m_bCancel.load(); });
+    const auto pumpEvents = [&] { return pump.isDue() ? m_feedback.CheckCancel() : m_feedback.m_bCancel.load(); };
+    // Without strings nothing is read, so there is nothing for workers to do.
+    const int threads = strings.isEmpty() ? 1 : m_nWorkerThreads;
+    // Declared before the workers, which use them until they are joined.
+    std::vector<CContentMatcher> matchers = MakeMatchers(threads, pumpEvents);
+    const bool statOnOpen = request.m_bStatOnOpen;
+    // Position k is record count-1-k: the phase goes from the last to the first.
+    OrderedWorkers<ContentOutcome> readers(threads, static_cast<std::size_t>(count),
+                                           [&](std::size_t position, int worker) {
+                                               const int index = count - 1 - static_cast<int>(position);
+                                               return ReadRecord(values, strings, statOnOpen, results.GetAt(index),
+                                                                 matchers[static_cast<std::size_t>(worker)]);
+                                           });
     m_feedback.Progress(count, PROGRESS_START, IDS_READING_FILE);
     for (int i = count - 1, k = 0; i >= 0; --i, ++k) {
-        MatchRecord(values, strings, request, i);
+        ApplyOutcome(values, request, i, readers.Take([&] { pumpEvents(); }, std::chrono::milliseconds(PUMP_INTERVAL)));
         if (throttle.isDue()) {
             m_feedback.SetProgressStep(k, count);
             if (m_feedback.CheckCancel())
@@ -159,26 +178,58 @@ void CSearchRun::MatchContent(const CFormValues& values, const QStringList& stri
             m_feedback.CheckCancel();
         }
     }
-    m_matcher.setCancelCheck({});
     // Dropped records are only marked in the loop, so that no index moves.
     results.RemoveMarked();
     m_feedback.Progress(0, PROGRESS_STOP);
 }
 
-void CSearchRun::MatchRecord(const CFormValues& values, const QStringList& strings, CSearchData& request, int index)
+// A single reader asks the window between the pieces of a long file; workers
+// must not, the run's own thread does that while it waits for them.
+std::vector<CContentMatcher> CSearchRun::MakeMatchers(int count, const PieceReader::CancelCheck& inlineCheck)
+{
+    std::vector<CContentMatcher> matchers(static_cast<std::size_t>(count));
+    for (CContentMatcher& matcher : matchers) {
+        if (count == 1)
+            matcher.setCancelCheck(inlineCheck);
+        else
+            matcher.setCancelCheck([this] { return m_feedback.m_bCancel.load(); });
+    }
+    return matchers;
+}
+
+CSearchRun::ContentOutcome CSearchRun::ReadRecord(const CFormValues& values, const QStringList& strings,
+                                                  bool statOnOpen, const CSearchErgebnis& record,
+                                                  CContentMatcher& matcher)
+{
+    ContentOutcome outcome;
+    // A link's content is never read: with search strings it is no result.
+    if (strings.isEmpty()) {
+        outcome.isFound = true;
+    } else if (record.m_bSymLink) {
+        return outcome;
+    } else if (record.m_bSpecialFile) {
+        outcome.error = FileErrorMessage(FileErrorCause::AccessDenied, record.m_strPath);
+    } else {
+        // A file the walk left unstatted takes its size and time from the
+        // open file; only a kept record needs them.
+        outcome.isFound = matcher.FindStringsInFile(record.m_strPath, NativePathOf(record), record.m_nSize,
+                                                    values.m_bCaseSensitive, values.m_bUnicode, strings,
+                                                    outcome.found, outcome.error,
+                                                    statOnOpen ? &outcome.opened : nullptr);
+        outcome.hasStatus = statOnOpen;
+    }
+    return outcome;
+}
+
+void CSearchRun::ApplyOutcome(const CFormValues& values, CSearchData& request, int index, ContentOutcome outcome)
 {
     CSearchErgebnis& record = request.m_arrResults.GetAt(index);
-    QString found;
-    QString error;
-    // A link's content is never read: with search strings it is no result.
-    const bool isFound = strings.isEmpty()
-                         || (!record.m_bSymLink
-                             && FindStrings(values, strings, request.m_bStatOnOpen, record, found, error));
-    CHint errorHint;
-    if (!error.isEmpty())
-        errorHint = CHint::fromError(record.m_strPath, error, record.m_nativePath);
-    if (isFound) {
-        record.m_strFound = found;
+    if (outcome.isFound) {
+        if (outcome.hasStatus) {
+            record.m_nSize = outcome.opened.nSize;
+            record.m_dtModified = COleDateTime::FromFileTime(outcome.opened.modified);
+        }
+        record.m_strFound = std::move(outcome.found);
         if (!values.m_bDuplicates) {
             CHint hint = CHint::fromResult(record);
             m_document.UpdateAllViews(m_sender, HINT_ADD_RESULT, &hint);
@@ -186,28 +237,10 @@ void CSearchRun::MatchRecord(const CFormValues& values, const QStringList& strin
     } else {
         request.m_arrResults.MarkForRemoval(index);
     }
-    if (!error.isEmpty())
+    if (!outcome.error.isEmpty()) {
+        CHint errorHint = CHint::fromError(record.m_strPath, outcome.error, record.m_nativePath);
         m_document.UpdateAllViews(m_sender, HINT_ADD_ERROR, &errorHint);
-}
-
-bool CSearchRun::FindStrings(const CFormValues& values, const QStringList& strings, bool statOnOpen,
-                             CSearchErgebnis& record, QString& found, QString& error)
-{
-    if (record.m_bSpecialFile) {
-        error = FileErrorMessage(FileErrorCause::AccessDenied, record.m_strPath);
-        return false;
     }
-    // A file the walk left unstatted takes its size and time from the open
-    // file; only a kept record needs them.
-    OpenedFileStatus opened;
-    const bool isFound = m_matcher.FindStringsInFile(record.m_strPath, NativePathOf(record), record.m_nSize,
-                                                     values.m_bCaseSensitive, values.m_bUnicode, strings, found,
-                                                     error, statOnOpen ? &opened : nullptr);
-    if (statOnOpen && isFound) {
-        record.m_nSize = opened.nSize;
-        record.m_dtModified = COleDateTime::FromFileTime(opened.modified);
-    }
-    return isFound;
 }
 
 void CSearchRun::Finish(bool duplicates)

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class CDocument;
 class CRunFeedback;
@@ -35,6 +37,9 @@ public:
 
     // The clock of every progress throttle of the run (walk included).
     void setTickSource(TickSource ticks) { m_ticks = std::move(ticks); }
+    // Threads that read and hash files ahead of the run's own thread, which
+    // still announces everything in order. 1: the run reads them itself.
+    void setWorkerThreads(int threads) { m_nWorkerThreads = std::max(1, threads); }
 
     // False when a validation message stopped the run before it began.
     // values is the run's own copy: the form may change (a document opened
@@ -58,10 +63,21 @@ private:
     bool Validate(const CFormValues& values, const QByteArray& nativeDirectory, Bounds& bounds);
     bool ConvertSizes(const CFormValues& values, Bounds& bounds);
     void Walk(const CFormValues& values, const Bounds& bounds, const QStringList& strings, CSearchData& request);
+    // What reading one record found; prepared on any thread.
+    struct ContentOutcome
+    {
+        bool isFound = false;
+        QString found;
+        QString error;
+        bool hasStatus = false;  // opened holds the open file's size and time
+        OpenedFileStatus opened;
+    };
+
     void MatchContent(const CFormValues& values, const QStringList& strings, CSearchData& request);
-    void MatchRecord(const CFormValues& values, const QStringList& strings, CSearchData& request, int index);
-    bool FindStrings(const CFormValues& values, const QStringList& strings, bool statOnOpen, CSearchErgebnis& record,
-                     QString& found, QString& error);
+    std::vector<CContentMatcher> MakeMatchers(int count, const PieceReader::CancelCheck& inlineCheck);
+    static ContentOutcome ReadRecord(const CFormValues& values, const QStringList& strings, bool statOnOpen,
+                                     const CSearchErgebnis& record, CContentMatcher& matcher);
+    void ApplyOutcome(const CFormValues& values, CSearchData& request, int index, ContentOutcome outcome);
     void Finish(bool duplicates);
 
     CRunFeedback& m_feedback;
@@ -69,5 +85,5 @@ private:
     CView* m_sender;
     std::atomic<bool>& m_busy;
     TickSource m_ticks = DefaultTickSource();
-    CContentMatcher m_matcher;
+    int m_nWorkerThreads = 1;
 };

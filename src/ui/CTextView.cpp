@@ -2,7 +2,9 @@
 
 #include "engine/CRunFeedback.h"
 #include "engine/CSearchRun.h"
+#include "engine/OrderedWorkers.h"
 #include "framework/CArchive.h"
+#include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "model/CHint.h"
 #include "model/CVaremoDoc.h"
@@ -29,6 +31,15 @@
 namespace {
 
 enum class Kind { Label, Edit, SizeEdit, Button, Group, Check, Combo, Picker, Titel };
+
+// [Suche] Threads=N in the settings file: how many threads read files during
+// a run; missing or not 1 to 256: one per core.
+int workerThreadsSetting()
+{
+    bool ok = false;
+    const int threads = GetProfileString(QStringLiteral("Suche"), QStringLiteral("Threads")).trimmed().toInt(&ok);
+    return ok && threads >= 1 && threads <= 256 ? threads : DefaultWorkerThreads();
+}
 
 } // namespace
 
@@ -432,6 +443,7 @@ void CTextView::RunSearch()
     const CFormValues values = m_values;
     CSearchRun run(m_feedback, m_doc, this, m_doc.m_bBusy);
     run.setTickSource(m_ticks);
+    run.setWorkerThreads(workerThreadsSetting());
     run.Run(values);
     if (m_onRunEnded)
         m_onRunEnded();

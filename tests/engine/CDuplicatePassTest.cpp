@@ -59,8 +59,8 @@ protected:
         results.reset(makeRecords(made));
         CDuplicatePass pass(feedback, document, nullptr, FakeClock(clockStep).source());
         pass.setPairable([](const CSearchErgebnis& r) { return !r.m_bSymLink; });
-        pass.setChecksumFunction([this, made](const CSearchErgebnis& r, CDuplicatePass::Digest& digest, QString& text,
-                                              QString&) {
+        pass.setChecksumFunction([this, made](const CSearchErgebnis& r, CChecksummer&, CDuplicatePass::Digest& digest,
+                                              QString& text, QString&) {
             digested.append(r.m_strPath);
             for (const Made& m : made) {
                 if (r.m_strPath == m.path && m.content != 0) {

@@ -1,0 +1,73 @@
+#include "engine/OrderedWorkers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(OrderedWorkersTest, ResultsComeInPositionOrderHoweverLongEachTakes)
+{
+    for (const int threads : {1, 2, 5}) {
+        OrderedWorkers<std::size_t> workers(threads, 200, [](std::size_t position, int) {
+            // Early positions take longest, so later ones are ready first.
+            if (position % 17 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200 - position));
+            return position * 3;
+        }, 8);
+        for (std::size_t position = 0; position < 200; ++position)
+            ASSERT_EQ(workers.Take([] {}, 10ms), position * 3) << threads << " threads";
+    }
+}
+
+TEST(OrderedWorkersTest, OneThreadRunsEachTaskInsideTakeOnTheCallersThread)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    int worker = -1;
+    OrderedWorkers<std::thread::id> workers(1, 2, [&worker](std::size_t, int index) {
+        worker = index;
+        return std::this_thread::get_id();
+    });
+    EXPECT_EQ(worker, -1) << "nothing runs before it is taken";
+    EXPECT_EQ(workers.Take([] {}, 10ms), caller);
+    EXPECT_EQ(worker, 0);
+}
+
+TEST(OrderedWorkersTest, WaitingConsumerGetsItsTurnsAndTaskFailuresReachIt)
+{
+    std::atomic<bool> release{false};
+    OrderedWorkers<int> workers(2, 2, [&release](std::size_t position, int) {
+        while (position == 0 && !release.load())
+            std::this_thread::sleep_for(1ms);
+        if (position == 1)
+            throw std::runtime_error("unreadable");
+        return 7;
+    });
+    int turns = 0;
+    EXPECT_EQ(workers.Take([&] { release.store(++turns == 3); }, 1ms), 7);
+    EXPECT_GE(turns, 3);
+    EXPECT_THROW(workers.Take([] {}, 1ms), std::runtime_error);
+}
+
+TEST(OrderedWorkersTest, WorkersStayWithinTheWindowAndStopWhenLeftEarly)
+{
+    std::atomic<int> started{0};
+    {
+        OrderedWorkers<int> workers(3, 10000, [&started](std::size_t, int) {
+            ++started;
+            return 0;
+        }, 4);
+        workers.Take([] {}, 1ms);
+        std::this_thread::sleep_for(20ms);
+        // One taken, four held in the window.
+        EXPECT_LE(started.load(), 5);
+    }
+    EXPECT_LE(started.load(), 5);
+}
+
+}  // namespace
