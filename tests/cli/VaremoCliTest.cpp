@@ -129,6 +129,27 @@ TEST_F(VaremoCliTest, DuplicatesCarryTheirChecksum)
                            + locked + ".\n");
 }
 
+// Rows and error rows must not depend on how many threads read: the output
+// is sorted anyway, but the error rows come in the run's own order.
+TEST_F(VaremoCliTest, ThreadCountChangesNeitherRowsNorErrorRows)
+{
+    for (int i = 0; i < 40; ++i)
+        add("many/f" + QByteArray::number(i) + ".txt", i % 3 == 0 ? "Demo" : "same content");
+    ::mkfifo(tree.nativePath("fifo").constData(), 0644);
+    for (const QList<QByteArray>& search : {QList<QByteArray>{"-s", "Demo,Test"}, QList<QByteArray>{"--duplicates"},
+                                            QList<QByteArray>{"-s", "same", "--duplicates"}}) {
+        SCOPED_TRACE(search.join(' ').constData());
+        const CliOutcome single = RunCli(search + QList<QByteArray>{"-j", "1", tree.nativeRoot()});
+        const CliOutcome four = RunCli(search + QList<QByteArray>{"--threads=4", tree.nativeRoot()});
+        EXPECT_EQ(single.exitCode, 0);
+        EXPECT_GT(single.out.count('\n'), 2);
+        EXPECT_TRUE(single.err.contains(tree.nativePath("locked.txt"))) << single.err.constData();
+        EXPECT_EQ(four.exitCode, single.exitCode);
+        EXPECT_EQ(four.out, single.out);
+        EXPECT_EQ(four.err, single.err);
+    }
+}
+
 TEST_F(VaremoCliTest, StartDirectoryNotValidUtf8IsSearched)
 {
     add("d\xe4t/inner.txt", "x");
@@ -232,6 +253,8 @@ TEST(VaremoCliUsageTest, BadUsageExitsTwoWithAClearMessage)
         {"size beyond 64 bits", {"--size-to", "99999999999999999999", "/"}},
         {"two directories", {"/", "/tmp"}},
         {"no directory", {"--duplicates"}},
+        {"no threads", {"-j", "0", "/"}},
+        {"threads not a number", {"--threads=viele", "/"}},
     };
     for (const auto& [name, args] : cases) {
         SCOPED_TRACE(name);
@@ -250,7 +273,8 @@ TEST(VaremoCliUsageTest, HelpExplainsEveryOption)
     for (const char* option : {"--directory", "--names", "--strings", "--subdirectories", "--no-subdirectories",
                                "--case-sensitive", "--no-case-sensitive", "--duplicates", "--no-duplicates",
                                "--utf16", "--no-utf16", "--directory-names", "--no-directory-names", "--date-from",
-                               "--date-to", "--no-date", "--size-from", "--size-to", "--no-size", "--open", "--help"}) {
+                               "--date-to", "--no-date", "--size-from", "--size-to", "--no-size", "--open", "--threads",
+                               "--help"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(run.out.contains(QByteArray(option) + ' ')) << run.out.constData();
     }
