@@ -58,7 +58,7 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
     std::uint64_t count = 0;
     try {
         SharedReadFile file;
-        file.Open(NativePathOf(record), record.m_strPath);
+        file.Open(NativePathOf(record), record.Path());
         count = file.Read(buffer, sizeof buffer);
         if (file.Size() != record.m_nSize || count != std::min<std::uint64_t>(record.m_nSize, sizeof buffer)) {
             reason = LoadString(IDS_READ_ERROR);
@@ -80,7 +80,7 @@ CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CVie
     : m_feedback(feedback), m_document(document), m_sender(sender), m_ticks(std::move(ticks)),
       m_pumpThrottle(m_ticks, PUMP_INTERVAL),
       m_checksum([this](const CSearchErgebnis& record, Digest& digest, QString& text, QString& reason) {
-          return m_checksummer.FileChecksum(record.m_strPath, NativePathOf(record), record.m_nSize, digest, text,
+          return m_checksummer.FileChecksum(record.Path(), NativePathOf(record), record.m_nSize, digest, text,
                                             &reason);
       }),
       m_prefix(prefixFingerprint), m_isPairable(isPairableEntry)
@@ -178,8 +178,9 @@ void CDuplicatePass::FormDigest(CSearchErgebnis& record, DigestState& state)
 void CDuplicatePass::FormWholeDigest(CSearchErgebnis& record, DigestState& state)
 {
     QString reason;
-    state = m_checksum(record, record.m_checksum, record.m_strChecksum, reason) ? DigestState::Whole
-                                                                                 : DigestState::None;
+    QString text;
+    state = m_checksum(record, record.m_checksum, text, reason) ? DigestState::Whole : DigestState::None;
+    record.m_bChecksum = !text.isEmpty();
     // A read stopped by a cancel is no fault of the file.
     if (state == DigestState::None && !(reason.isEmpty() && m_feedback.m_bCancel.load()))
         AnnounceError(record, reason);
@@ -253,6 +254,6 @@ void CDuplicatePass::AnnounceError(const CSearchErgebnis& record, const QString&
     QString text = LoadString(IDS_CHECKSUM_FAILED);
     if (!reason.isEmpty())
         text += QStringLiteral(": ") + reason;
-    CHint hint = CHint::fromError(record.m_strPath, text, record.m_nativePath);
+    CHint hint = CHint::fromError(record.Path(), text, record.NativeBytes());
     m_document.UpdateAllViews(m_sender, HINT_ADD_ERROR, &hint);
 }

@@ -176,9 +176,9 @@ void CSearchRun::MatchRecord(const CFormValues& values, const QStringList& strin
                              && FindStrings(values, strings, request.m_bStatOnOpen, record, found, error));
     CHint errorHint;
     if (!error.isEmpty())
-        errorHint = CHint::fromError(record.m_strPath, error, record.m_nativePath);
+        errorHint = CHint::fromError(record.Path(), error, record.NativeBytes());
     if (isFound) {
-        record.m_strFound = found;
+        record.SetFound(found);
         if (!values.m_bDuplicates) {
             CHint hint = CHint::fromResult(record);
             m_document.UpdateAllViews(m_sender, HINT_ADD_RESULT, &hint);
@@ -194,13 +194,13 @@ bool CSearchRun::FindStrings(const CFormValues& values, const QStringList& strin
                              CSearchErgebnis& record, QString& found, QString& error)
 {
     if (record.m_bSpecialFile) {
-        error = FileErrorMessage(FileErrorCause::AccessDenied, record.m_strPath);
+        error = FileErrorMessage(FileErrorCause::AccessDenied, record.Path());
         return false;
     }
     // A file the walk left unstatted takes its size and time from the open
     // file; only a kept record needs them.
     OpenedFileStatus opened;
-    const bool isFound = m_matcher.FindStringsInFile(record.m_strPath, NativePathOf(record), record.m_nSize,
+    const bool isFound = m_matcher.FindStringsInFile(record.Path(), NativePathOf(record), record.m_nSize,
                                                      values.m_bCaseSensitive, values.m_bUnicode, strings, found,
                                                      error, statOnOpen ? &opened : nullptr);
     if (statOnOpen && isFound) {
