@@ -94,23 +94,23 @@ void appendFolder(QByteArray& out, const QString& folder, FolderCell& cell)
 
 void appendRow(QByteArray& out, const ResultRow& row, FolderCell& folder)
 {
-    if (row.m_nativePath.isEmpty()) {
+    if (row.StoredNativePath().isEmpty()) {
         appendFolder(out, row.m_strFolder, folder);
         out += '\t';
-        appendText(out, row.m_strFileName, folder.escaping);
+        appendText(out, row.FileName(), folder.escaping);
         out += '\t';
-        appendText(out, row.m_strExtension, folder.escaping);
+        appendText(out, row.Extension(), folder.escaping);
     } else {
-        appendNativeParts(out, row.m_nativePath, folder.escaping);
+        appendNativeParts(out, row.StoredNativePath(), folder.escaping);
     }
     out += row.m_bDirectory ? "\tJa\t" : "\t\t";
-    appendText(out, row.m_strFound, folder.escaping);
+    appendText(out, row.Found(), folder.escaping);
     out += '\t';
     appendDate(out, row.m_dtModified);
     out += '\t';
     appendGroupedSize(out, row.m_nSize);
     out += '\t';
-    appendText(out, row.m_strChecksum, folder.escaping);
+    appendText(out, row.Checksum(), folder.escaping);
     out += '\n';
 }
 
@@ -148,11 +148,7 @@ void ResultPrinter::OnUpdate(CView*, int code, CObject* hint)
 void ResultPrinter::AddRow(const CHint& hint)
 {
     const ResultRow* previous = m_rows.empty() ? nullptr : &m_rows.back();
-    ResultRow row = ResultRow::fromHint(hint, previous);
-    // Few extensions repeat over many rows: they share one text each.
-    if (!previous || !row.m_strExtension.isSharedWith(previous->m_strExtension))
-        row.m_strExtension = *m_extensions.insert(row.m_strExtension);
-    m_rows.push_back(std::move(row));
+    m_rows.push_back(ResultRow::fromHint(hint, previous));
 }
 
 void ResultPrinter::WriteError(const CHint& hint)

@@ -5,7 +5,6 @@
 #include "model/ResultRow.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 
 #include <cstdio>
@@ -40,5 +39,4 @@ private:
     std::FILE* m_errors;
     Escaping m_errorEscaping;
     std::vector<ResultRow> m_rows;
-    QSet<QString> m_extensions;
 };

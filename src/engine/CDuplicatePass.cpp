@@ -60,7 +60,7 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
     std::uint64_t count = 0;
     try {
         SharedReadFile file;
-        file.Open(NativePathOf(record), record.m_strPath);
+        file.Open(NativePathOf(record), record.Path());
         count = file.Read(buffer, sizeof buffer);
         if (file.Size() != record.m_nSize || count != std::min<std::uint64_t>(record.m_nSize, sizeof buffer)) {
             reason = LoadString(IDS_READ_ERROR);
@@ -83,7 +83,7 @@ CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CVie
       m_pumpThrottle(m_ticks, PUMP_INTERVAL),
       m_checksum([](const CSearchErgebnis& record, CChecksummer& checksummer, Digest& digest, QString& text,
                     QString& reason) {
-          return checksummer.FileChecksum(record.m_strPath, NativePathOf(record), record.m_nSize, digest, text,
+          return checksummer.FileChecksum(record.Path(), NativePathOf(record), record.m_nSize, digest, text,
                                           &reason);
       }),
       m_prefix(prefixFingerprint), m_isPairable(isPairableEntry)
@@ -200,7 +200,7 @@ CDuplicatePass::DigestOutcome CDuplicatePass::FirstDigest(const CSearchErgebnis&
 {
     if (record.m_nSize == 0)
         return WholeDigest(record, checksummer);
-    DigestOutcome outcome{DigestState::None, false, record.m_checksum, record.m_strChecksum, {}};
+    DigestOutcome outcome{DigestState::None, false, record.m_checksum, record.m_bChecksum, {}};
     if (m_prefix(record, outcome.digest, outcome.reason))
         outcome.state = DigestState::Prefix;
     return outcome;
@@ -209,16 +209,18 @@ CDuplicatePass::DigestOutcome CDuplicatePass::FirstDigest(const CSearchErgebnis&
 CDuplicatePass::DigestOutcome CDuplicatePass::WholeDigest(const CSearchErgebnis& record,
                                                           CChecksummer& checksummer) const
 {
-    DigestOutcome outcome{DigestState::None, true, record.m_checksum, record.m_strChecksum, {}};
-    if (m_checksum(record, checksummer, outcome.digest, outcome.text, outcome.reason))
+    QString text;
+    DigestOutcome outcome{DigestState::None, true, record.m_checksum, record.m_bChecksum, {}};
+    if (m_checksum(record, checksummer, outcome.digest, text, outcome.reason))
         outcome.state = DigestState::Whole;
+    outcome.hasText = !text.isEmpty();
     return outcome;
 }
 
 void CDuplicatePass::ApplyDigest(CSearchErgebnis& record, DigestOutcome outcome, DigestState& state)
 {
     record.m_checksum = outcome.digest;
-    record.m_strChecksum = std::move(outcome.text);
+    record.m_bChecksum = outcome.hasText;
     state = outcome.state;
     // A read stopped by a cancel is no fault of the file.
     const bool cancelled = outcome.whole && outcome.reason.isEmpty() && m_feedback.m_bCancel.load();
@@ -299,6 +301,6 @@ void CDuplicatePass::AnnounceError(const CSearchErgebnis& record, const QString&
     QString text = LoadString(IDS_CHECKSUM_FAILED);
     if (!reason.isEmpty())
         text += QStringLiteral(": ") + reason;
-    CHint hint = CHint::fromError(record.m_strPath, text, record.m_nativePath);
+    CHint hint = CHint::fromError(record.Path(), text, record.NativeBytes());
     m_document.UpdateAllViews(m_sender, HINT_ADD_ERROR, &hint);
 }

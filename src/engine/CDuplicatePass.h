@@ -86,7 +86,7 @@ private:
         DigestState state = DigestState::None;
         bool whole = false;  // the MD5 digest was asked for
         Digest digest{};
-        QString text;
+        bool hasText = false;  // becomes the record's m_bChecksum
         QString reason;
     };
 

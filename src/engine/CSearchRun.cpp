@@ -208,11 +208,11 @@ CSearchRun::ContentOutcome CSearchRun::ReadRecord(const CFormValues& values, con
     } else if (record.m_bSymLink) {
         return outcome;
     } else if (record.m_bSpecialFile) {
-        outcome.error = FileErrorMessage(FileErrorCause::AccessDenied, record.m_strPath);
+        outcome.error = FileErrorMessage(FileErrorCause::AccessDenied, record.Path());
     } else {
         // A file the walk left unstatted takes its size and time from the
         // open file; only a kept record needs them.
-        outcome.isFound = matcher.FindStringsInFile(record.m_strPath, NativePathOf(record), record.m_nSize,
+        outcome.isFound = matcher.FindStringsInFile(record.Path(), NativePathOf(record), record.m_nSize,
                                                     values.m_bCaseSensitive, values.m_bUnicode, strings,
                                                     outcome.found, outcome.error,
                                                     statOnOpen ? &outcome.opened : nullptr);
@@ -229,7 +229,7 @@ void CSearchRun::ApplyOutcome(const CFormValues& values, CSearchData& request, i
             record.m_nSize = outcome.opened.nSize;
             record.m_dtModified = COleDateTime::FromFileTime(outcome.opened.modified);
         }
-        record.m_strFound = std::move(outcome.found);
+        record.SetFound(outcome.found);
         if (!values.m_bDuplicates) {
             CHint hint = CHint::fromResult(record);
             m_document.UpdateAllViews(m_sender, HINT_ADD_RESULT, &hint);
@@ -238,7 +238,7 @@ void CSearchRun::ApplyOutcome(const CFormValues& values, CSearchData& request, i
         request.m_arrResults.MarkForRemoval(index);
     }
     if (!outcome.error.isEmpty()) {
-        CHint errorHint = CHint::fromError(record.m_strPath, outcome.error, record.m_nativePath);
+        CHint errorHint = CHint::fromError(record.Path(), outcome.error, record.NativeBytes());
         m_document.UpdateAllViews(m_sender, HINT_ADD_ERROR, &errorHint);
     }
 }

@@ -6,5 +6,5 @@
 
 QByteArray NativePathOf(const CSearchErgebnis& record)
 {
-    return record.m_nativePath.isEmpty() ? QFile::encodeName(record.m_strPath) : record.m_nativePath;
+    return record.NativeBytes().isEmpty() ? QFile::encodeName(record.Path()) : record.NativeBytes();
 }

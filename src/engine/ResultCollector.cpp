@@ -180,8 +180,10 @@ CSearchErgebnis& ResultCollector::AddResult(const WalkDirectoryPath& directory, 
 {
     CSearchErgebnis& record = m_request.m_arrResults.Add();
     const bool asciiName = entry.isAsciiName();
-    record.m_strPath = joinPath(directory, entry, asciiName);
-    record.m_nativePath = nativePathUnlessAscii(directory, entry, asciiName);
+    // The folder's text is decoded once per directory and shared by its records.
+    record.m_strFolder = directory.Text();
+    record.m_strName = asciiName ? QString(QLatin1String(entry.nativeName)) : entry.Name();
+    record.SetNativeBytes(nativePathUnlessAscii(directory, entry, asciiName));
     record.m_bDirectory = entry.bDirectory;
     record.m_bSymLink = entry.bSymLink;
     record.m_bSpecialFile = entry.bSpecialFile;

@@ -6,13 +6,15 @@ CHint CHint::fromResult(const CSearchErgebnis& record)
 {
     CHint hint;
     hint.m_bValid = true;
-    hint.m_strPath = record.m_strPath;
+    hint.m_strPath = record.Path();
+    hint.m_strFolder = record.m_strFolder;
+    hint.m_strName = record.m_strName;
     hint.m_dtModified = record.m_dtModified;
     hint.m_nSize = record.m_nSize;
-    hint.m_strChecksum = record.m_strChecksum;
+    hint.m_strChecksum = record.ChecksumText();
     hint.m_bDirectory = record.m_bDirectory;
-    hint.m_strText = record.m_strFound;
-    hint.m_nativePath = record.m_nativePath;
+    hint.m_strText = record.Found();
+    hint.m_nativePath = record.NativeBytes();
     return hint;
 }
 

@@ -25,6 +25,10 @@ public:
 
     bool m_bValid = false;
     QString m_strPath;
+    // Of a result: the parts of m_strPath, sharing the record's texts so that
+    // rows made from the hint take no copy of them.
+    QString m_strFolder;
+    QString m_strName;
     COleDateTime m_dtModified;
     std::uint64_t m_nSize = 0;
     QString m_strChecksum;

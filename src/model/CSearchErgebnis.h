@@ -3,29 +3,59 @@
 #include "platform/COleDateTime.h"
 
 #include <QByteArray>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 
 // One directory entry that passed the walk's filters. A plain value: the
-// result set holds its records by value, without a heap block each.
+// result set holds its records by value, without a heap block each. A run
+// keeps every walked record until its content phase, so the fields are
+// packed: the folder text is shared by all entries of one directory, the
+// checksum text is formed from the digest, and the fields most records lack
+// live in one shared block. Const access never changes a record, so several
+// threads may read records at once.
 class CSearchErgebnis
 {
 public:
-    QString m_strPath;          // directory as walked (ending in '/') plus name
+    // Directory as walked (ending in '/') plus name.
+    QString Path() const { return m_strFolder + m_strName; }
+
+    // Found search strings joined by ", ", or empty.
+    const QString& Found() const;
+    void SetFound(const QString& found);
+    // Exact path bytes, for open, delete and reveal; empty when they are those
+    // of Path() encoded (read them through NativePathOf).
+    const QByteArray& NativeBytes() const;
+    void SetNativeBytes(const QByteArray& nativePath);
+
+    // 32 lowercase hex digits of m_checksum once m_bChecksum is set, or empty.
+    QString ChecksumText() const;
+
+    QString m_strFolder;        // directory as walked, ending in '/'
+    QString m_strName;
     COleDateTime m_dtModified;  // last-write time, local
     std::uint64_t m_nSize = 0;
-    std::array<unsigned char, 16> m_checksum{};  // raw MD5, from the duplicate pass
-    QString m_strChecksum;      // 32 lowercase hex digits, or empty
-    QString m_strFound;         // found search strings joined by ", "
+    // Raw MD5 from the duplicate pass, which also keeps fingerprints here
+    // while m_bChecksum is false.
+    std::array<unsigned char, 16> m_checksum{};
+    bool m_bChecksum = false;
     bool m_bDuplicate = false;
     bool m_bDirectory = false;
     bool m_bSymLink = false;    // a link is listed but never entered, read or paired
     // A FIFO, socket or device: never opened, since opening some devices acts
     // on the hardware; never paired.
     bool m_bSpecialFile = false;
-    // Exact path bytes, for open, delete and reveal; empty when they are those
-    // of m_strPath encoded (read them through NativePathOf).
-    QByteArray m_nativePath;
+
+private:
+    struct Rare : QSharedData
+    {
+        QString found;
+        QByteArray nativePath;
+    };
+    Rare& EditRare();
+
+    QSharedDataPointer<Rare> m_rare;  // null while both are empty
 };

@@ -2,10 +2,19 @@
 
 #include <utility>
 
+CSearchErgebnis& CSearchErgebnisArray::Add()
+{
+    if (m_blocks.empty() || m_blocks.back().size() == BLOCK_SIZE) {
+        m_blocks.emplace_back().reserve(BLOCK_SIZE);
+    }
+    ++m_count;
+    return m_blocks.back().emplace_back();
+}
+
 void CSearchErgebnisArray::MarkForRemoval(int index)
 {
     if (m_marked.empty())
-        m_marked.resize(m_records.size());
+        m_marked.resize(static_cast<std::size_t>(m_count));
     m_marked[static_cast<std::size_t>(index)] = true;
 }
 
@@ -18,14 +27,26 @@ void CSearchErgebnisArray::RemoveMarked()
 {
     if (m_marked.empty())
         return;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        if (m_marked[i])
+    int kept = 0;
+    for (int i = 0; i < m_count; ++i) {
+        if (m_marked[static_cast<std::size_t>(i)])
             continue;
         if (kept != i)
-            m_records[kept] = std::move(m_records[i]);
+            GetAt(kept) = std::move(GetAt(i));
         ++kept;
     }
-    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(kept), m_records.end());
+    Truncate(kept);
     m_marked.clear();
+}
+
+void CSearchErgebnisArray::Truncate(int count)
+{
+    while (m_count > count) {
+        std::vector<CSearchErgebnis>& last = m_blocks.back();
+        const auto drop = std::min<std::size_t>(last.size(), static_cast<std::size_t>(m_count - count));
+        last.erase(last.end() - static_cast<std::ptrdiff_t>(drop), last.end());
+        m_count -= static_cast<int>(drop);
+        if (last.empty())
+            m_blocks.pop_back();
+    }
 }

@@ -13,19 +13,19 @@
 
 namespace {
 
-bool isSameText(const QString& a, const QString& b)
+bool isSameText(QStringView a, QStringView b)
 {
     return a.constData() == b.constData() && a.size() == b.size();
 }
 
 template <typename Fold>
-int compareUnits(const QString& a, const QString& b, Fold fold)
+int compareUnits(QStringView a, QStringView b, Fold fold)
 {
     // Rows of one folder share its text: nothing to compare then.
     if (isSameText(a, b))
         return 0;
-    const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
-    const char16_t* pb = reinterpret_cast<const char16_t*>(b.constData());
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
     const qsizetype n = std::min(a.size(), b.size());
     // Equal units fold alike: skip the common start (long in sibling paths)
     // four units at a time before folding.
@@ -51,26 +51,26 @@ int compareColumn(const ResultRow& a, const ResultRow& b, int column)
 {
     switch (column) {
     case COL_DIRECTORY: return CompareNoCase(a.m_strFolder, b.m_strFolder);
-    case COL_FILENAME: return CompareNoCase(a.m_strFileName, b.m_strFileName);
-    case COL_EXTENSION: return CompareNoCase(a.m_strExtension, b.m_strExtension);
+    case COL_FILENAME: return CompareNoCase(a.FileName(), b.FileName());
+    case COL_EXTENSION: return CompareNoCase(a.Extension(), b.Extension());
     case COL_IS_DIRECTORY: return int(a.m_bDirectory) - int(b.m_bDirectory);
-    case COL_FOUND: return CompareCase(a.m_strFound, b.m_strFound);
+    case COL_FOUND: return CompareCase(a.Found(), b.Found());
     // Earlier and later are false unless both dates are valid.
     case COL_MODIFIED: return a.m_dtModified > b.m_dtModified ? 1 : (a.m_dtModified < b.m_dtModified ? -1 : 0);
     case COL_SIZE: return threeWay(a.m_nSize, b.m_nSize);
-    case COL_CHECKSUM: return CompareNoCase(a.m_strChecksum, b.m_strChecksum);
+    case COL_CHECKSUM: return CompareNoCase(a.Checksum(), b.Checksum());
     default: return 0;
     }
 }
 
-const QString& textOf(const ResultRow& row, int column)
+QStringView textOf(const ResultRow& row, int column)
 {
     switch (column) {
     case COL_DIRECTORY: return row.m_strFolder;
-    case COL_FILENAME: return row.m_strFileName;
-    case COL_EXTENSION: return row.m_strExtension;
-    case COL_FOUND: return row.m_strFound;
-    default: return row.m_strChecksum;
+    case COL_FILENAME: return row.FileName();
+    case COL_EXTENSION: return row.Extension();
+    case COL_FOUND: return row.Found();
+    default: return row.Checksum();
     }
 }
 
@@ -84,11 +84,12 @@ bool isTextColumn(int column)
 // values the column compares as equal share a rank.
 std::vector<std::uint32_t> rankValues(const std::vector<ResultRow>& rows, int column)
 {
-    QHash<QString, std::uint32_t> distinctIndex;
-    std::vector<QString> distinct;
+    // Views into the rows, which outlive the ranking.
+    QHash<QStringView, std::uint32_t> distinctIndex;
+    std::vector<QStringView> distinct;
     std::vector<std::uint32_t> valueOfRow(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const QString& value = textOf(rows[i], column);
+        const QStringView value = textOf(rows[i], column);
         // Neighbouring rows often share one text (the rows of a folder).
         if (i > 0 && isSameText(value, textOf(rows[i - 1], column))) {
             valueOfRow[i] = valueOfRow[i - 1];
@@ -138,13 +139,13 @@ void ApplyOrder(std::vector<ResultRow>& rows, std::vector<std::uint32_t>& order)
     }
 }
 
-int CompareNoCase(const QString& a, const QString& b)
+int CompareNoCase(QStringView a, QStringView b)
 {
     // Folding down keeps '_' and the other units between 'Z' and 'a' before letters.
     return compareUnits(a, b, FoldAsciiLower<char16_t>);
 }
 
-int CompareCase(const QString& a, const QString& b)
+int CompareCase(QStringView a, QStringView b)
 {
     return compareUnits(a, b, [](char16_t c) { return c; });
 }

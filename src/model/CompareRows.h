@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +21,6 @@ std::vector<std::uint32_t> SortedOrder(const std::vector<ResultRow>& rows, const
 void ApplyOrder(std::vector<ResultRow>& rows, std::vector<std::uint32_t>& order);
 
 // Code unit comparison folding only A-Z to a-z; a prefix comes first.
-int CompareNoCase(const QString& a, const QString& b);
+int CompareNoCase(QStringView a, QStringView b);
 // Ordinal code unit comparison.
-int CompareCase(const QString& a, const QString& b);
+int CompareCase(QStringView a, QStringView b);

@@ -30,43 +30,96 @@ QString sharedOrCopy(QStringView part, const QString* previous)
     return previous && *previous == part ? *previous : part.toString();
 }
 
+const QString NO_TEXT;
+const QByteArray NO_BYTES;
+
 }  // namespace
 
 ResultRow ResultRow::fromHint(const CHint& hint, const ResultRow* previous)
 {
-    const QString& path = hint.m_strPath;
-    const auto [nameStart, extStart] = CUtil::CutsOf(path);
-
     ResultRow row;
-    row.m_strFolder = sharedOrCopy(QStringView(path).left(nameStart), previous ? &previous->m_strFolder : nullptr);
-    row.m_strFileName = path.mid(nameStart, extStart - nameStart);
-    row.m_strExtension = sharedOrCopy(QStringView(path).mid(extStart), previous ? &previous->m_strExtension : nullptr);
+    if (!hint.m_strName.isNull()) {
+        row.m_strFolder = hint.m_strFolder;
+        row.m_strName = hint.m_strName;
+    } else {
+        const QString& path = hint.m_strPath;
+        const qsizetype nameStart = CUtil::CutsOf(path).nameStart;
+        row.m_strFolder = sharedOrCopy(QStringView(path).left(nameStart), previous ? &previous->m_strFolder : nullptr);
+        row.m_strName = path.mid(nameStart);
+    }
+    row.m_nExtensionStart = static_cast<int>(CUtil::CutsOf(row.m_strName).extensionStart);
     row.m_dtModified = hint.m_dtModified;
     row.m_nSize = static_cast<std::int64_t>(hint.m_nSize);
-    row.m_strFound = hint.m_strText;
-    row.m_strChecksum = hint.m_strChecksum;
     row.m_bDirectory = hint.m_bDirectory;
+    row.SetFound(hint.m_strText);
+    row.SetChecksum(hint.m_strChecksum);
     if (!isAscii(hint.m_nativePath) && hint.m_nativePath != QFile::encodeName(hint.m_strPath))
-        row.m_nativePath = hint.m_nativePath;
+        row.SetNativePath(hint.m_nativePath);
     return row;
+}
+
+void ResultRow::SetName(const QString& fileName, const QString& extension)
+{
+    m_strName = fileName + extension;
+    m_nExtensionStart = static_cast<int>(fileName.size());
 }
 
 QByteArray ResultRow::NativePath() const
 {
-    return m_nativePath.isEmpty() ? QFile::encodeName(FullPath()) : m_nativePath;
+    return StoredNativePath().isEmpty() ? QFile::encodeName(FullPath()) : StoredNativePath();
+}
+
+const QString& ResultRow::Found() const
+{
+    return m_rare ? m_rare->found : NO_TEXT;
+}
+
+void ResultRow::SetFound(const QString& found)
+{
+    if (m_rare || !found.isEmpty())
+        EditRare().found = found;
+}
+
+const QString& ResultRow::Checksum() const
+{
+    return m_rare ? m_rare->checksum : NO_TEXT;
+}
+
+void ResultRow::SetChecksum(const QString& checksum)
+{
+    if (m_rare || !checksum.isEmpty())
+        EditRare().checksum = checksum;
+}
+
+const QByteArray& ResultRow::StoredNativePath() const
+{
+    return m_rare ? m_rare->nativePath : NO_BYTES;
+}
+
+void ResultRow::SetNativePath(const QByteArray& nativePath)
+{
+    if (m_rare || !nativePath.isEmpty())
+        EditRare().nativePath = nativePath;
+}
+
+ResultRow::Rare& ResultRow::EditRare()
+{
+    if (!m_rare)
+        m_rare = new Rare;
+    return *m_rare;
 }
 
 QString ResultRow::CellText(int column) const
 {
     switch (column) {
     case COL_DIRECTORY: return m_strFolder;
-    case COL_FILENAME: return m_strFileName;
-    case COL_EXTENSION: return m_strExtension;
+    case COL_FILENAME: return FileName().toString();
+    case COL_EXTENSION: return Extension().toString();
     case COL_IS_DIRECTORY: return m_bDirectory ? QStringLiteral("Ja") : QString();
-    case COL_FOUND: return m_strFound;
+    case COL_FOUND: return Found();
     case COL_MODIFIED: return FormatRowDate(m_dtModified);
     case COL_SIZE: return GroupThousands(QString::number(m_nSize));
-    case COL_CHECKSUM: return m_strChecksum;
+    case COL_CHECKSUM: return Checksum();
     default: return QString();
     }
 }

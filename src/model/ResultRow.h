@@ -3,8 +3,11 @@
 #include "platform/COleDateTime.h"
 
 #include <QByteArray>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 
@@ -12,29 +15,53 @@ class CHint;
 
 // One row of the result list: the display copy of an announced result, built
 // from its hint. The window, the command-line front end and the tests share it.
+// A list may hold a million rows, so a row is packed: folder and name share
+// the texts of the record they come from, and the texts most rows lack live
+// in one shared block.
 class ResultRow
 {
 public:
-    // previous: the row added before; an equal folder or extension shares its
-    // text, which keeps large result lists small.
+    // previous: the row added before; for a hint without the record's texts
+    // an equal folder shares its text, which keeps large result lists small.
     static ResultRow fromHint(const CHint& hint, const ResultRow* previous = nullptr);
 
-    QString FullPath() const { return m_strFolder + m_strFileName + m_strExtension; }
+    QString FullPath() const { return m_strFolder + m_strName; }
+    // The name without its extension, and the extension from the last dot on.
+    QStringView FileName() const { return QStringView(m_strName).left(m_nExtensionStart); }
+    QStringView Extension() const { return QStringView(m_strName).mid(m_nExtensionStart); }
+    // Sets the name as file name plus extension.
+    void SetName(const QString& fileName, const QString& extension);
     // The exact path bytes, for open, delete and reveal.
     QByteArray NativePath() const;
     // The text of one column (ColumnCode), as the list shows it.
     QString CellText(int column) const;
     QStringList CellTexts() const;
 
+    const QString& Found() const;
+    void SetFound(const QString& found);
+    const QString& Checksum() const;
+    void SetChecksum(const QString& checksum);
+    // The path bytes kept when they differ from the encoded display path.
+    const QByteArray& StoredNativePath() const;
+    void SetNativePath(const QByteArray& nativePath);
+
     QString m_strFolder;      // directory, ending in '/'
-    QString m_strFileName;    // name without extension
-    QString m_strExtension;   // from the last dot on, or empty
+    QString m_strName;        // name with extension
     COleDateTime m_dtModified;
     std::int64_t m_nSize = 0;
-    QString m_strFound;
-    QString m_strChecksum;
+    int m_nExtensionStart = 0;  // in m_strName; a name has at most 255 bytes
     bool m_bDirectory = false;
-    QByteArray m_nativePath;  // only when it differs from the encoded display path
+
+private:
+    struct Rare : QSharedData
+    {
+        QString found;
+        QString checksum;
+        QByteArray nativePath;
+    };
+    Rare& EditRare();
+
+    QSharedDataPointer<Rare> m_rare;  // null while all three are empty
 };
 
 // "%d.%m.%Y %H:%M:%S"; empty for a null date, "Invalid DateTime" for an

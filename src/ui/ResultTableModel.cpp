@@ -22,8 +22,8 @@ ResultTableModel::ResultTableModel(QObject* parent)
 
 void ResultTableModel::AppendResult(const CHint& hint)
 {
-    const ResultRow* previous = !m_pending.empty() ? &m_pending.back() : (!m_rows.empty() ? &m_rows.back() : nullptr);
-    m_pending.push_back(ResultRow::fromHint(hint, previous));
+    const ResultRow* previous = m_rows.empty() ? nullptr : &m_rows.back();
+    m_rows.push_back(ResultRow::fromHint(hint, previous));
     if (!m_bFlushQueued) {
         m_bFlushQueued = true;
         QTimer::singleShot(0, this, &ResultTableModel::FlushPending);
@@ -33,16 +33,10 @@ void ResultTableModel::AppendResult(const CHint& hint)
 void ResultTableModel::FlushPending()
 {
     m_bFlushQueued = false;
-    if (m_pending.empty())
+    if (PendingCount() == 0)
         return;
-    const int first = RowCount();
-    beginInsertRows(QModelIndex(), first, first + PendingCount() - 1);
-    if (m_rows.empty()) {
-        m_rows.swap(m_pending);
-    } else {
-        m_rows.insert(m_rows.end(), std::make_move_iterator(m_pending.begin()), std::make_move_iterator(m_pending.end()));
-        m_pending.clear();
-    }
+    beginInsertRows(QModelIndex(), m_nShown, static_cast<int>(m_rows.size()) - 1);
+    m_nShown = static_cast<int>(m_rows.size());
     endInsertRows();
 }
 
@@ -50,7 +44,7 @@ void ResultTableModel::Clear()
 {
     beginResetModel();
     std::vector<ResultRow>().swap(m_rows);
-    std::vector<ResultRow>().swap(m_pending);
+    m_nShown = 0;
     endResetModel();
 }
 
@@ -85,6 +79,7 @@ void ResultTableModel::RemoveRows(const std::vector<int>& ascendingRows)
             ++start;
         beginRemoveRows(QModelIndex(), *start, *end);
         m_rows.erase(m_rows.begin() + *start, m_rows.begin() + *end + 1);
+        m_nShown -= *end - *start + 1;
         endRemoveRows();
         end = std::next(start);
     }

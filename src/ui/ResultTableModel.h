@@ -10,10 +10,12 @@ class CHint;
 struct SortKey;
 
 // The result list's rows: a table over ResultRow records by value. Rows that
-// arrive during one event-loop turn wait in a pending list and go in together
-// with one begin/end insert at the next turn, so a million announcements do
-// not mean a million view updates. Every operation that reads or reorders the
-// rows takes the pending ones in first, so the order stays the announced one.
+// arrive during one event-loop turn are pending: they are appended to the
+// rows at once but shown to the view together with one begin/end insert at
+// the next turn, so a million announcements do not mean a million view
+// updates, and no second list holds them meanwhile. Every operation that
+// reorders the rows takes the pending ones in first, so the order stays the
+// announced one.
 class ResultTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -34,8 +36,9 @@ public:
     void RemoveRows(const std::vector<int>& ascendingRows);
 
     const ResultRow& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
-    int RowCount() const { return static_cast<int>(m_rows.size()); }
-    int PendingCount() const { return static_cast<int>(m_pending.size()); }
+    // The rows the view knows; pending ones follow them.
+    int RowCount() const { return m_nShown; }
+    int PendingCount() const { return static_cast<int>(m_rows.size()) - m_nShown; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -46,7 +49,7 @@ public:
     static QString ColumnTitle(int column);
 
 private:
-    std::vector<ResultRow> m_rows;
-    std::vector<ResultRow> m_pending;
+    std::vector<ResultRow> m_rows;  // shown ones first, then the pending ones
+    int m_nShown = 0;
     bool m_bFlushQueued = false;
 };

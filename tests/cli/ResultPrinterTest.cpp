@@ -46,13 +46,12 @@ TEST(ResultPrinterTest, LineHoldsTheCellTextsOfTheRow)
         SCOPED_TRACE(c.name);
         ResultRow row;
         row.m_strFolder = c.folder;
-        row.m_strFileName = c.fileName;
-        row.m_strExtension = c.extension;
+        row.SetName(c.fileName, c.extension);
         row.m_bDirectory = c.directory;
-        row.m_strFound = c.found;
+        row.SetFound(c.found);
         row.m_dtModified = c.modified;
         row.m_nSize = c.size;
-        row.m_strChecksum = c.checksum;
+        row.SetChecksum(c.checksum);
         QByteArray line = "kept";
         ResultPrinter::AppendRow(line, row);
         EXPECT_EQ(line, "kept" + lineOfCellTexts(row));

@@ -32,9 +32,9 @@ CSearchErgebnisArray* makeRecords(const std::vector<Made>& made)
     auto* results = new CSearchErgebnisArray;
     for (const Made& m : made) {
         CSearchErgebnis& record = results->Add();
-        record.m_strPath = m.path;
+        record.m_strName = m.path;
         record.m_nSize = m.size;
-        record.m_strFound = QString("found ") + m.path;
+        record.SetFound(QString("found ") + m.path);
         record.m_bSymLink = m.symLink;
     }
     return results;
@@ -61,9 +61,9 @@ protected:
         pass.setPairable([](const CSearchErgebnis& r) { return !r.m_bSymLink; });
         pass.setChecksumFunction([this, made](const CSearchErgebnis& r, CChecksummer&, CDuplicatePass::Digest& digest,
                                               QString& text, QString&) {
-            digested.append(r.m_strPath);
+            digested.append(r.Path());
             for (const Made& m : made) {
-                if (r.m_strPath == m.path && m.content != 0) {
+                if (r.Path() == m.path && m.content != 0) {
                     digest.fill(static_cast<unsigned char>(m.content));
                     text = QString(32, QChar(m.content));
                     return true;
@@ -73,10 +73,10 @@ protected:
             return false;
         });
         pass.setPrefixFunction([this, made](const CSearchErgebnis& r, CDuplicatePass::Digest& digest, QString&) {
-            prefixed.append(r.m_strPath);
+            prefixed.append(r.Path());
             for (const Made& m : made) {
                 const char prefix = m.prefix != 0 ? m.prefix : m.content;
-                if (r.m_strPath == m.path && prefix != 0 && prefix != '!') {
+                if (r.Path() == m.path && prefix != 0 && prefix != '!') {
                     digest.fill(static_cast<unsigned char>(prefix));
                     return true;
                 }
@@ -122,7 +122,7 @@ TEST_F(DuplicatePassTest, AnnouncesInIndexOrderEveryRecordWithAPartner)
 
     EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"a", "c", "d", "e"}));
     const std::vector<const CHint*> hints = view.hints(HINT_ADD_RESULT);
-    EXPECT_EQ(hints[0]->m_strChecksum, QString(32, 'p'));
+    EXPECT_EQ(hints[0]->m_strChecksum, QString("70").repeated(16));  // 'p' is 0x70
     EXPECT_EQ(hints[0]->m_strText, QString("found a"));
     EXPECT_EQ(hints[2]->m_nSize, 20u);
     // Only shared sizes are read, from the last record to the first, and only
@@ -151,7 +151,7 @@ TEST_F(DuplicatePassTest, OnlySharedSizeAndFingerprintAreDigested)
     EXPECT_EQ(digested, QStringList({"small2", "small1", "twin2", "twin1", "same2", "same1"}));
     EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"badPrefix"}));
     EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"same1", "same2", "small1", "small2"}));
-    EXPECT_EQ(view.hints(HINT_ADD_RESULT)[0]->m_strChecksum, QString(32, 'c'));
+    EXPECT_EQ(view.hints(HINT_ADD_RESULT)[0]->m_strChecksum, QString("63").repeated(16));  // 'c' is 0x63
 }
 
 TEST_F(DuplicatePassTest, FailedDigestGivesErrorRowAndNeverPairs)
@@ -209,10 +209,13 @@ protected:
     void add(const QString& relative)
     {
         CSearchErgebnis& record = results.Add();
-        record.m_strPath = tree.path(relative);
-        record.m_nativePath = QFile::encodeName(record.m_strPath);
+        const QString path = tree.path(relative);
+        const qsizetype nameStart = path.lastIndexOf('/') + 1;
+        record.m_strFolder = path.left(nameStart);
+        record.m_strName = path.mid(nameStart);
+        record.SetNativeBytes(QFile::encodeName(path));
         struct stat info {};
-        ::lstat(record.m_nativePath.constData(), &info);
+        ::lstat(record.NativeBytes().constData(), &info);
         record.m_bSymLink = S_ISLNK(info.st_mode);
         record.m_bDirectory = S_ISDIR(info.st_mode);
         record.m_bSpecialFile = !S_ISREG(info.st_mode) && !record.m_bDirectory && !record.m_bSymLink;

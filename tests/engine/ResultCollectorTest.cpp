@@ -89,7 +89,7 @@ protected:
     {
         QStringList names;
         for (int i = 0; i < data.m_arrResults.GetCount(); ++i)
-            names << data.m_arrResults[i].m_strPath.section('/', -1);
+            names << data.m_arrResults[i].m_strName;
         names.sort();
         return names;
     }
@@ -167,12 +167,12 @@ TEST_F(ResultCollectorFilterTest, ResultCarriesTheEntry)
     ASSERT_EQ(request.m_arrResults.GetCount(), 5);
     for (int i = 0; i < request.m_arrResults.GetCount(); ++i) {
         const CSearchErgebnis& result = request.m_arrResults[i];
-        const QString name = result.m_strPath.section('/', -1);
+        const QString name = result.m_strName;
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(result.m_strPath, tree.path(name));
+        EXPECT_EQ(result.Path(), tree.path(name));
         EXPECT_EQ(NativePathOf(result), QFile::encodeName(tree.path(name)));
-        EXPECT_TRUE(result.m_strFound.isEmpty());
-        EXPECT_TRUE(result.m_strChecksum.isEmpty());
+        EXPECT_TRUE(result.Found().isEmpty());
+        EXPECT_TRUE(result.ChecksumText().isEmpty());
         if (name == "exact.txt") {
             EXPECT_EQ(result.m_nSize, 100u);
             EXPECT_EQ(result.m_dtModified, COleDateTime(2024, 3, 10, 23, 59, 59));
@@ -211,7 +211,7 @@ TEST_F(ResultCollectorFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrS
         walkAll(fresh);
         for (int i = 0; i < fresh.m_arrResults.GetCount(); ++i) {
             const CSearchErgebnis& result = fresh.m_arrResults[i];
-            const QString name = result.m_strPath.section('/', -1);
+            const QString name = result.m_strName;
             if (name == "exact.txt") {
                 EXPECT_EQ(result.m_nSize, row.fileStatted ? 100u : 0u);
                 EXPECT_EQ(result.m_dtModified.GetStatus() == COleDateTime::valid, row.fileStatted);

@@ -14,7 +14,7 @@ QStringList paths(const CSearchErgebnisArray& results)
 {
     QStringList list;
     for (int i = 0; i < results.GetCount(); ++i)
-        list << results[i].m_strPath;
+        list << results[i].Path();
     return list;
 }
 
@@ -22,7 +22,7 @@ CSearchErgebnisArray* filled(int count)
 {
     auto* results = new CSearchErgebnisArray;
     for (int i = 0; i < count; ++i)
-        results->Add().m_strPath = QString::number(i);
+        results->Add().m_strName = QString::number(i);
     return results;
 }
 
@@ -46,7 +46,7 @@ TEST(CSearchErgebnisArrayTest, MarkedRecordsGoInOnePassAndTheRestKeepsItsOrder)
         // Marking moves no index.
         EXPECT_EQ(results->GetCount(), 5);
         for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ(results->GetAt(i).m_strPath, QString::number(i));
+            EXPECT_EQ(results->GetAt(i).Path(), QString::number(i));
             EXPECT_EQ(results->isMarkedForRemoval(i), std::count(row.marked.begin(), row.marked.end(), i) == 1);
         }
         results->RemoveMarked();
@@ -62,11 +62,42 @@ TEST(CSearchErgebnisArrayTest, NewRecordsCarryTheDefaults)
     EXPECT_EQ(results.GetCount(), 0);
     results.RemoveMarked();
     CSearchErgebnis& record = results.Add();
-    EXPECT_TRUE(record.m_strPath.isEmpty());
+    EXPECT_TRUE(record.Path().isEmpty());
+    EXPECT_TRUE(record.ChecksumText().isEmpty());
     EXPECT_EQ(record.m_nSize, 0u);
     EXPECT_FALSE(record.m_bDuplicate);
     EXPECT_EQ(record.m_dtModified.GetStatus(), COleDateTime::valid);
     EXPECT_EQ(results.GetCount(), 1);
+}
+
+// Records sit in blocks: removal has to move records across block borders
+// and give back the blocks left empty, and a reference stays put while the
+// set grows.
+TEST(CSearchErgebnisArrayTest, RemovalAcrossBlocksKeepsOrderAndGrowthMovesNoRecord)
+{
+    constexpr int block = CSearchErgebnisArray::BLOCK_SIZE;
+    std::unique_ptr<CSearchErgebnisArray> results(filled(2 * block + 3));
+    const CSearchErgebnis* first = &results->GetAt(0);
+    for (int i = 0; i < block; ++i)
+        results->Add().m_strName = QString::number(2 * block + 3 + i);
+    EXPECT_EQ(&results->GetAt(0), first);
+
+    const int count = results->GetCount();
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        if (i % 3 == 1 || (i >= block - 2 && i < 2 * block + 1))
+            results->MarkForRemoval(i);
+        else
+            expected << QString::number(i);
+    }
+    results->RemoveMarked();
+    EXPECT_EQ(paths(*results), expected);
+
+    // The set goes on from the right place after a removal.
+    results->Add().m_strName = "last";
+    EXPECT_EQ(results->GetCount(), expected.size() + 1);
+    EXPECT_EQ(results->GetAt(results->GetCount() - 1).Path(), QString("last"));
+    EXPECT_EQ(results->GetAt(results->GetCount() - 1).m_nSize, 0u);
 }
 
 } // namespace

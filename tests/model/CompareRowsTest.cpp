@@ -12,8 +12,7 @@ ResultRow row(const QString& folder, const QString& name, const QString& ext = Q
 {
     ResultRow r;
     r.m_strFolder = folder;
-    r.m_strFileName = name;
-    r.m_strExtension = ext;
+    r.SetName(name, ext);
     return r;
 }
 
@@ -48,13 +47,13 @@ std::vector<CompareCase> columnCases()
     ResultRow dir = row("/", "d");
     dir.m_bDirectory = true;
     ResultRow foundUpper = row("/", "f");
-    foundUpper.m_strFound = "Demo";
+    foundUpper.SetFound("Demo");
     ResultRow foundLower = row("/", "f");
-    foundLower.m_strFound = "demo";
+    foundLower.SetFound("demo");
     ResultRow sumUpper = row("/", "c");
-    sumUpper.m_strChecksum = "ABC";
+    sumUpper.SetChecksum("ABC");
     ResultRow sumLower = row("/", "c");
-    sumLower.m_strChecksum = "abc";
+    sumLower.SetChecksum("abc");
     return {
         {"b equals B", row("/", "b"), row("/", "B"), COL_FILENAME, 0},
         {"umlaut after z", row("/", QString::fromUtf8("Ä")), row("/", "z"), COL_FILENAME, 1},
@@ -108,7 +107,7 @@ TEST(CompareRowsTest, SortRowsIsStable)
     SortRows(rows, byFolder);
     QStringList names;
     for (const ResultRow& r : rows)
-        names.append(r.m_strFileName);
+        names.append(r.FileName().toString());
     EXPECT_EQ(names, QStringList({"2", "4", "5", "1", "3"}));
 }
 
@@ -120,8 +119,8 @@ TEST(CompareRowsTest, SortRowsAgreesWithThePlainComparison)
     for (int i = 0; i < 36; ++i) {
         ResultRow r = row(folders[i % 6], QString::fromUtf8(names[(i * 5) % 6]), QString::number(i));
         r.m_nSize = i % 4;
-        r.m_strChecksum = i % 3 ? "abc" : "ABD";
-        r.m_strFound = i % 2 ? "Demo" : "demo";
+        r.SetChecksum(i % 3 ? "abc" : "ABD");
+        r.SetFound(i % 2 ? "Demo" : "demo");
         rows.push_back(r);
     }
     const std::vector<std::vector<SortKey>> keyLists = {
@@ -139,7 +138,7 @@ TEST(CompareRowsTest, SortRowsAgreesWithThePlainComparison)
         std::vector<ResultRow> sorted = rows;
         SortRows(sorted, keys.data());
         for (std::size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(sorted[i].m_strExtension, expected[i].m_strExtension) << i;
+            EXPECT_EQ(sorted[i].Extension(), expected[i].Extension()) << i;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "model/CHint.h"
+#include "model/CSearchErgebnis.h"
 #include "model/ResultRow.h"
 #include "model/SortKey.h"
 
@@ -73,7 +74,7 @@ TEST(ResultRowTest, KeepsNativeBytesOnlyWhenTheDisplayPathCannotGiveThemBack)
 {
     CHint plain = resultHint("/x/ä.txt");
     plain.m_nativePath = QByteArray("/x/\xc3\xa4.txt");
-    EXPECT_TRUE(ResultRow::fromHint(plain).m_nativePath.isEmpty());
+    EXPECT_TRUE(ResultRow::fromHint(plain).StoredNativePath().isEmpty());
     EXPECT_EQ(ResultRow::fromHint(plain).NativePath(), plain.m_nativePath);
 
     CHint latin1 = resultHint(QString("/x/") + QChar(0xFFFD) + ".txt");
@@ -81,15 +82,63 @@ TEST(ResultRowTest, KeepsNativeBytesOnlyWhenTheDisplayPathCannotGiveThemBack)
     EXPECT_EQ(ResultRow::fromHint(latin1).NativePath(), latin1.m_nativePath);
 }
 
-TEST(ResultRowTest, EqualFolderAndExtensionShareTheTextOfTheRowBefore)
+TEST(ResultRowTest, EqualFolderSharesTheTextOfTheRowBefore)
 {
     const ResultRow first = ResultRow::fromHint(resultHint("/data/a.txt"));
     const ResultRow second = ResultRow::fromHint(resultHint("/data/b.txt"), &first);
     const ResultRow other = ResultRow::fromHint(resultHint("/else/c.TXT"), &first);
     EXPECT_EQ(second.m_strFolder.constData(), first.m_strFolder.constData());
-    EXPECT_EQ(second.m_strExtension.constData(), first.m_strExtension.constData());
     EXPECT_EQ(other.m_strFolder, QString("/else/"));
-    EXPECT_EQ(other.m_strExtension, QString(".TXT"));
+    EXPECT_EQ(other.Extension(), QString(".TXT"));
+}
+
+// A record's hint carries its folder and name: the row takes no copy of them.
+TEST(ResultRowTest, RowOfARecordSharesItsFolderAndName)
+{
+    CSearchErgebnis record;
+    record.m_strFolder = "/data/";
+    record.m_strName = "report.final.txt";
+    const CHint hint = CHint::fromResult(record);
+    EXPECT_EQ(hint.m_strPath, QString("/data/report.final.txt"));
+    const ResultRow row = ResultRow::fromHint(hint);
+    EXPECT_TRUE(row.m_strFolder.isSharedWith(record.m_strFolder));
+    EXPECT_TRUE(row.m_strName.isSharedWith(record.m_strName));
+    EXPECT_EQ(row.FileName(), QString("report.final"));
+    EXPECT_EQ(row.Extension(), QString(".txt"));
+}
+
+TEST(ResultRowTest, NameCutsAtTheLastDotOfTheName)
+{
+    const struct {
+        const char* path;
+        const char* fileName;
+        const char* extension;
+    } cases[] = {
+        {"/a.b/plain", "plain", ""},
+        {"/d/.hidden", "", ".hidden"},
+        {"/d/archive.tar.gz", "archive.tar", ".gz"},
+        {"/d/trailing.", "trailing", "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ResultRow row = ResultRow::fromHint(resultHint(c.path));
+        EXPECT_EQ(row.CellText(COL_FILENAME), QString(c.fileName));
+        EXPECT_EQ(row.CellText(COL_EXTENSION), QString(c.extension));
+        EXPECT_EQ(row.FullPath(), QString(c.path));
+    }
+}
+
+// Copies share the rarely set texts; changing one leaves the other as it was.
+TEST(ResultRowTest, CopiesKeepTheirOwnFoundTextAndChecksum)
+{
+    ResultRow first = ResultRow::fromHint(resultHint("/x/a.txt"));
+    ResultRow copy = first;
+    copy.SetFound("other");
+    copy.SetChecksum(QString());
+    EXPECT_EQ(first.Found(), QString("Demo, Test"));
+    EXPECT_EQ(first.Checksum(), QString("900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_EQ(copy.Found(), QString("other"));
+    EXPECT_TRUE(copy.Checksum().isEmpty());
 }
 
 }  // namespace

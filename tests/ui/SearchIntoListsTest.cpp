@@ -54,7 +54,7 @@ protected:
         QStringList names;
         for (int row = 0; row < results.Rows().RowCount(); ++row) {
             const ResultRow& r = results.Rows().Row(row);
-            names.append(r.m_strFolder.mid(tree.root().size()) + r.m_strFileName + r.m_strExtension);
+            names.append(r.m_strFolder.mid(tree.root().size()) + r.m_strName);
         }
         return names;
     }
@@ -84,7 +84,7 @@ TEST_F(SearchIntoListsTest, ContentSearchFillsBothListsAndTheCounts)
     values.m_strSuchstrings = "demo,test";
     run(values);
     EXPECT_EQ(resultNames(), (QStringList{"/alt/ALPHA.TXT", "/docs/Bericht.txt", "/docs/kopie.txt"}));
-    EXPECT_EQ(results.Rows().Row(1).m_strFound, "demo");  // the search string as typed
+    EXPECT_EQ(results.Rows().Row(1).Found(), "demo");  // the search string as typed
     ASSERT_EQ(errors.Rows().RowCount(), 1);
     EXPECT_EQ(errors.Rows().Row(0).m_strPath, tree.path("alt/rohr.txt"));
     EXPECT_EQ(counts(), (QStringList{"3", "1"}));
