@@ -24,6 +24,7 @@
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
+COMMAND_LINE="$0 $*"
 RUNS=10
 LARGE_RUNS=3
 WARMUP=2
@@ -75,7 +76,8 @@ if [ ! -x "$SCAN" ] || [ "$(dirname "$GENERATOR")/scan.c" -nt "$SCAN" ]; then
 fi
 
 {
-    echo "command: $0 $*"
+    echo "command: $COMMAND_LINE"
+    echo "env: CORPUS_DIR=$CORPUS_DIR VAREMO_HAS_J=$VAREMO_HAS_J BEFORE_HAS_J=$BEFORE_HAS_J COLD_TASKS=\"$COLD_TASKS\""
     date -u; uname -r; echo "cores: $(nproc)"; uptime
     echo "varemo: $CLI (-j: $VAREMO_HAS_J)"
     [ -z "$BEFORE" ] || echo "before: $BEFORE (-j: $BEFORE_HAS_J)"
