@@ -95,7 +95,7 @@ def scaling_table(groups, builds):
         row.append(", ".join("%s %s" % (c, ratio(big[c], small[c]))
                              for c in small if c not in BUILDS and c in big))
         lines.append("| " + " | ".join(row) + " |")
-    return lines
+    return lines if len(lines) > 5 else []
 
 
 def floor_table(groups, builds):
@@ -112,7 +112,7 @@ def floor_table(groups, builds):
                 g = groups.get((corpus, t, "1", cache), {})
                 row.append(ratio(g.get(b), f.get(FLOOR_OF[t])))
         lines.append("| " + " | ".join(row) + " |")
-    return lines
+    return lines if len(lines) > 5 else []
 
 
 def memory_table(outdir):
