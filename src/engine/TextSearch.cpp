@@ -118,6 +118,28 @@ VAREMO_AVX2 bool containsAvx2(const Unit* text, std::size_t count, const Unit* n
     return containsSse2(text + i, count - i, needle, needleCount);
 }
 
+// a to z to A to Z, 32 bytes per step: a unit is a lower-case letter when
+// unit - 'a' (wrapping) is at most 25; those lose the 0x20 bit.
+template <typename Unit>
+VAREMO_AVX2 void foldAvx2(Unit* text, std::size_t count)
+{
+    constexpr std::size_t lanes = 32 / sizeof(Unit);
+    const bool wide = sizeof(Unit) == 2;
+    const __m256i a = wide ? _mm256_set1_epi16('a') : _mm256_set1_epi8('a');
+    const __m256i last = wide ? _mm256_set1_epi16(25) : _mm256_set1_epi8(25);
+    const __m256i caseBit = wide ? _mm256_set1_epi16(0x20) : _mm256_set1_epi8(0x20);
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        auto* at = reinterpret_cast<__m256i*>(text + i);
+        const __m256i units = _mm256_loadu_si256(at);
+        const __m256i offset = wide ? _mm256_sub_epi16(units, a) : _mm256_sub_epi8(units, a);
+        const __m256i lower = wide ? _mm256_cmpeq_epi16(_mm256_min_epu16(offset, last), offset)
+                                   : _mm256_cmpeq_epi8(_mm256_min_epu8(offset, last), offset);
+        _mm256_storeu_si256(at, _mm256_xor_si256(units, _mm256_and_si256(lower, caseBit)));
+    }
+    foldLetters(text + i, count - i);
+}
+
 VAREMO_AVX2 std::size_t firstZeroAvx2(const char16_t* text, std::size_t max)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -168,6 +190,17 @@ std::size_t firstZeroUnit(const char16_t* text, std::size_t max, SimdLevel level
     }
     return firstZeroScalar(text, max);
 }
+
+template <typename Unit>
+void foldAtLevel(Unit* text, std::size_t count, SimdLevel level)
+{
+    switch (level) {
+    case SimdLevel::Avx2: foldAvx2(text, count); return;
+    case SimdLevel::Sse2: foldLettersInBlocks(text, count); return;
+    case SimdLevel::Plain: break;
+    }
+    foldLetters(text, count);
+}
 #else
 const SimdLevel hostLevel = SimdLevel::Plain;
 
@@ -180,6 +213,12 @@ bool containsFiltered(const Unit* text, std::size_t count, const Unit* needle, s
 std::size_t firstZeroUnit(const char16_t* text, std::size_t max, SimdLevel)
 {
     return firstZeroScalar(text, max);
+}
+
+template <typename Unit>
+void foldAtLevel(Unit* text, std::size_t count, SimdLevel)
+{
+    foldLettersInBlocks(text, count);
 }
 #endif
 
@@ -201,14 +240,14 @@ std::size_t TextLength(const char16_t* text, std::size_t max, SimdLevel level)
     return firstZeroUnit(text, max, level);
 }
 
-void FoldAsciiLetters(char* text, std::size_t count)
+void FoldAsciiLetters(char* text, std::size_t count, SimdLevel level)
 {
-    foldLettersInBlocks(reinterpret_cast<unsigned char*>(text), count);
+    foldAtLevel(reinterpret_cast<unsigned char*>(text), count, level);
 }
 
-void FoldAsciiLetters(char16_t* text, std::size_t count)
+void FoldAsciiLetters(char16_t* text, std::size_t count, SimdLevel level)
 {
-    foldLettersInBlocks(text, count);
+    foldAtLevel(text, count, level);
 }
 
 bool ContainsText(const char* text, std::size_t count, const char* needle, std::size_t needleCount, SimdLevel level)

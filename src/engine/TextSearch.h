@@ -20,8 +20,8 @@ std::size_t TextLength(const char* text, std::size_t max);
 std::size_t TextLength(const char16_t* text, std::size_t max, SimdLevel level = HostSimdLevel());
 
 // Upper-cases a to z in place; every other byte or unit stays.
-void FoldAsciiLetters(char* text, std::size_t count);
-void FoldAsciiLetters(char16_t* text, std::size_t count);
+void FoldAsciiLetters(char* text, std::size_t count, SimdLevel level = HostSimdLevel());
+void FoldAsciiLetters(char16_t* text, std::size_t count, SimdLevel level = HostSimdLevel());
 
 // Whether needle occurs in text. An empty needle occurs everywhere.
 bool ContainsText(const char* text, std::size_t count, const char* needle, std::size_t needleCount,

@@ -1,4 +1,5 @@
 #include "engine/TextSearch.h"
+#include "platform/AsciiCase.h"
 
 #include <gtest/gtest.h>
 
@@ -107,15 +108,45 @@ TEST(TextSearchTest, TextLengthEndsAtTheFirstZeroUnit)
 TEST(TextSearchTest, FoldsOnlyAsciiLetters)
 {
     const std::string letters = "abcdefghijklmnopqrstuvwxyz-";
-    std::string narrow = "azAZ@[`{\xe4\xc4 0123456789" + letters + letters + "abcdefghij";
     const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ-";
-    const std::string expected = "AZAZ@[`{\xe4\xc4 0123456789" + upper + upper + "ABCDEFGHIJ";
-    FoldAsciiLetters(narrow.data(), narrow.size());
-    EXPECT_EQ(narrow, expected);
+    for (const SimdLevel level : runnableLevels()) {
+        SCOPED_TRACE(nameOf(level));
+        std::string narrow = "azAZ@[`{\xe4\xc4 0123456789" + letters + letters + "abcdefghij";
+        FoldAsciiLetters(narrow.data(), narrow.size(), level);
+        EXPECT_EQ(narrow, "AZAZ@[`{\xe4\xc4 0123456789" + upper + upper + "ABCDEFGHIJ");
 
-    std::u16string wide = u"az\u00e4\u0161\u0161\uff41 " + std::u16string(70, u'q');
-    FoldAsciiLetters(wide.data(), wide.size());
-    EXPECT_EQ(wide, u"AZ\u00e4\u0161\u0161\uff41 " + std::u16string(70, u'Q'));
+        std::u16string wide = u"az\u00e4\u0161\u0161\uff41 " + std::u16string(70, u'q');
+        FoldAsciiLetters(wide.data(), wide.size(), level);
+        EXPECT_EQ(wide, u"AZ\u00e4\u0161\u0161\uff41 " + std::u16string(70, u'Q'));
+    }
+}
+
+// Every byte value and every 16-bit unit, at every lane of a vector and in
+// the tail after the last whole vector.
+TEST(TextSearchTest, FoldAgreesWithTheCaseRuleOnEveryUnit)
+{
+    std::string narrow;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        for (int c = 0; c < 256; ++c)
+            narrow += static_cast<char>(c + repeat);
+    }
+    narrow += "abc";
+    std::u16string wide;
+    for (char32_t c = 0; c < 0x10000; ++c)
+        wide += static_cast<char16_t>(c);
+    wide += u"xyz";
+    for (const SimdLevel level : runnableLevels()) {
+        SCOPED_TRACE(nameOf(level));
+        std::string foldedNarrow = narrow;
+        FoldAsciiLetters(foldedNarrow.data(), foldedNarrow.size(), level);
+        for (std::size_t i = 0; i < narrow.size(); ++i)
+            ASSERT_EQ(static_cast<unsigned char>(foldedNarrow[i]), FoldAsciiUpper(static_cast<unsigned char>(narrow[i])))
+                << i;
+        std::u16string foldedWide = wide;
+        FoldAsciiLetters(foldedWide.data(), foldedWide.size(), level);
+        for (std::size_t i = 0; i < wide.size(); ++i)
+            ASSERT_EQ(foldedWide[i], FoldAsciiUpper(wide[i])) << i;
+    }
 }
 
 }  // namespace
