@@ -45,18 +45,19 @@ public:
     std::size_t Carry() const { return m_unicode ? m_needles.wideCarry : m_needles.ansiCarry; }
 
     void BeginChunk();
-    // Searches bytes at text (followed by two zero bytes); the first fresh of
-    // them were searched with the piece before. Folds the text in place.
+    // Searches bytes at text (followed by two zero bytes); the first carried
+    // of them were searched with the piece before.
     // False once the rest of the chunk needs no search: its text ended or it
     // holds every string.
-    bool SearchPiece(char* text, std::size_t bytes, std::size_t carried);
+    bool SearchPiece(const char* text, std::size_t bytes, std::size_t carried);
     // Lists the strings the chunk holds, in list order.
     void EndChunk();
     bool anyFound() const { return m_anyFound; }
 
 private:
     template <typename Unit>
-    bool scan(Unit* text, std::size_t units, std::size_t carried, const std::vector<std::basic_string<Unit>>& needles);
+    bool scan(const Unit* text, std::size_t units, std::size_t carried,
+              const std::vector<std::basic_string<Unit>>& needles);
 
     const SearchNeedles& m_needles;
     bool m_unicode;
@@ -87,12 +88,12 @@ void FileSearch::BeginChunk()
     m_missing = m_hits.size();
 }
 
-bool FileSearch::SearchPiece(char* text, std::size_t bytes, std::size_t carried)
+bool FileSearch::SearchPiece(const char* text, std::size_t bytes, std::size_t carried)
 {
     // An odd last byte pairs with the first terminating zero; carried bytes
     // are whole units.
     if (m_unicode)
-        return scan(reinterpret_cast<char16_t*>(text), (bytes + 1) / 2, carried / 2, m_needles.wide);
+        return scan(reinterpret_cast<const char16_t*>(text), (bytes + 1) / 2, carried / 2, m_needles.wide);
     return scan(text, bytes, carried, m_needles.ansi);
 }
 
@@ -108,15 +109,17 @@ void FileSearch::EndChunk()
 }
 
 template <typename Unit>
-bool FileSearch::scan(Unit* text, std::size_t units, std::size_t carried,
+bool FileSearch::scan(const Unit* text, std::size_t units, std::size_t carried,
                       const std::vector<std::basic_string<Unit>>& needles)
 {
     // The carried units hold no zero, or the chunk's text had ended before.
     const std::size_t length = carried + TextLength(text + carried, units - carried);
+    // The needles are folded; the text is compared folded, not folded in place.
+    bool (*contains)(const Unit*, std::size_t, const Unit*, std::size_t, SimdLevel) = ContainsText;
     if (!m_needles.caseSensitive)
-        FoldAsciiLetters(text + carried, length - carried);
+        contains = ContainsFoldedText;
     for (std::size_t i = 0; i < needles.size(); ++i) {
-        if (!m_hits[i] && ContainsText(text, length, needles[i].data(), needles[i].size())) {
+        if (!m_hits[i] && contains(text, length, needles[i].data(), needles[i].size(), HostSimdLevel())) {
             m_hits[i] = 1;
             --m_missing;
         }

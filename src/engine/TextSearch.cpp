@@ -3,6 +3,8 @@
 #include "platform/AsciiCase.h"
 
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -34,14 +36,50 @@ bool equalUnits(const Unit* a, const Unit* b, std::size_t count)
     return std::memcmp(a, b, count * sizeof(Unit)) == 0;
 }
 
-template <typename Unit>
+// Text units compare with needle units as they are or, Folded, with a to z
+// of the text taken as A to Z (the needle then holds no a to z).
+template <bool Folded, typename Unit>
+bool sameUnit(Unit textUnit, Unit needleUnit)
+{
+    using Unsigned = std::make_unsigned_t<Unit>;
+    if constexpr (Folded)
+        return FoldAsciiUpper(static_cast<Unsigned>(textUnit)) == static_cast<Unsigned>(needleUnit);
+    return textUnit == needleUnit;
+}
+
+// The rest of a candidate whose first and last units match. The second unit
+// first: most candidates fail there, and a call to memcmp costs more.
+template <bool Folded, typename Unit>
+bool matchesBetween(const Unit* at, const Unit* needle, std::size_t lastOffset)
+{
+    if constexpr (Folded) {
+        for (std::size_t k = 1; k < lastOffset; ++k) {
+            if (!sameUnit<true>(at[k], needle[k]))
+                return false;
+        }
+        return true;
+    }
+    return lastOffset < 2 || (at[1] == needle[1] && equalUnits(at + 2, needle + 2, lastOffset - 2));
+}
+
+template <bool Folded, typename Unit>
 bool containsScalar(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
 {
+    const std::size_t lastOffset = needleCount - 1;
     for (std::size_t i = 0; i + needleCount <= count; ++i) {
-        if (text[i] == needle[0] && equalUnits(text + i, needle, needleCount))
+        if (sameUnit<Folded>(text[i], needle[0]) && sameUnit<Folded>(text[i + lastOffset], needle[lastOffset])
+            && matchesBetween<Folded>(text + i, needle, lastOffset))
             return true;
     }
     return false;
+}
+
+// The bit a vector compare ignores: 0x20 of a needle letter when folded, so
+// that A and a both meet A; other units compare whole.
+template <bool Folded, typename Unit>
+Unit caseBitOf(Unit needleUnit)
+{
+    return Folded && needleUnit >= Unit('A') && needleUnit <= Unit('Z') ? Unit(0x20) : Unit(0);
 }
 
 std::size_t firstZeroScalar(const char16_t* text, std::size_t max)
@@ -62,60 +100,78 @@ constexpr std::size_t FILTER_MAX_BYTES = 64;
 // candidate positions at once on the needle's first and last unit, and check
 // the rest only where both match. For the short needles a user types it runs
 // at two (16 bytes) to four (32 bytes) times the speed of glibc's memmem.
-template <typename Unit>
+template <bool Folded, typename Unit>
 bool containsSse2(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
 {
     constexpr std::size_t lanes = 16 / sizeof(Unit);
     constexpr unsigned laneBits = sizeof(Unit) == 1 ? 0xffffu : 0x5555u;  // one mask bit per lane
     const std::size_t lastOffset = needleCount - 1;
     const bool wide = sizeof(Unit) == 2;
-    const __m128i first = wide ? _mm_set1_epi16(static_cast<short>(needle[0]))
-                               : _mm_set1_epi8(static_cast<char>(needle[0]));
-    const __m128i last = wide ? _mm_set1_epi16(static_cast<short>(needle[lastOffset]))
-                              : _mm_set1_epi8(static_cast<char>(needle[lastOffset]));
+    const auto splat = [wide](Unit unit) {
+        return wide ? _mm_set1_epi16(static_cast<short>(unit)) : _mm_set1_epi8(static_cast<char>(unit));
+    };
+    const Unit firstBit = caseBitOf<Folded>(needle[0]);
+    const Unit lastBit = caseBitOf<Folded>(needle[lastOffset]);
+    const __m128i first = splat(static_cast<Unit>(needle[0] | firstBit));
+    const __m128i last = splat(static_cast<Unit>(needle[lastOffset] | lastBit));
+    const __m128i firstCase = splat(firstBit);
+    const __m128i lastCase = splat(lastBit);
     std::size_t i = 0;
     for (; i + lastOffset + lanes <= count; i += lanes) {
-        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + lastOffset));
+        __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + lastOffset));
+        if constexpr (Folded) {
+            head = _mm_or_si128(head, firstCase);
+            tail = _mm_or_si128(tail, lastCase);
+        }
         const __m128i both = wide ? _mm_and_si128(_mm_cmpeq_epi16(head, first), _mm_cmpeq_epi16(tail, last))
                                   : _mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last));
         for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)) & laneBits; mask; mask &= mask - 1) {
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask)) / sizeof(Unit);
-            if (equalUnits(text + at + 1, needle + 1, lastOffset))
+            if (matchesBetween<Folded>(text + at, needle, lastOffset))
                 return true;
         }
     }
-    return containsScalar(text + i, count - i, needle, needleCount);
+    return containsScalar<Folded>(text + i, count - i, needle, needleCount);
 }
 
 // The same filter on 32 bytes, where the processor has AVX2. The attribute
 // (not a pragma) lets gcc and clang both compile it into a plain build.
 #define VAREMO_AVX2 __attribute__((target("avx2")))
 
-template <typename Unit>
+template <bool Folded, typename Unit>
 VAREMO_AVX2 bool containsAvx2(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
 {
     constexpr std::size_t lanes = 32 / sizeof(Unit);
     constexpr unsigned laneBits = sizeof(Unit) == 1 ? 0xffffffffu : 0x55555555u;
     const std::size_t lastOffset = needleCount - 1;
     const bool wide = sizeof(Unit) == 2;
-    const __m256i first = wide ? _mm256_set1_epi16(static_cast<short>(needle[0]))
-                               : _mm256_set1_epi8(static_cast<char>(needle[0]));
-    const __m256i last = wide ? _mm256_set1_epi16(static_cast<short>(needle[lastOffset]))
-                              : _mm256_set1_epi8(static_cast<char>(needle[lastOffset]));
+    const auto splat = [wide](Unit unit) VAREMO_AVX2 {
+        return wide ? _mm256_set1_epi16(static_cast<short>(unit)) : _mm256_set1_epi8(static_cast<char>(unit));
+    };
+    const Unit firstBit = caseBitOf<Folded>(needle[0]);
+    const Unit lastBit = caseBitOf<Folded>(needle[lastOffset]);
+    const __m256i first = splat(static_cast<Unit>(needle[0] | firstBit));
+    const __m256i last = splat(static_cast<Unit>(needle[lastOffset] | lastBit));
+    const __m256i firstCase = splat(firstBit);
+    const __m256i lastCase = splat(lastBit);
     std::size_t i = 0;
     for (; i + lastOffset + lanes <= count; i += lanes) {
-        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
-        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + lastOffset));
+        __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + lastOffset));
+        if constexpr (Folded) {
+            head = _mm256_or_si256(head, firstCase);
+            tail = _mm256_or_si256(tail, lastCase);
+        }
         const __m256i both = wide ? _mm256_and_si256(_mm256_cmpeq_epi16(head, first), _mm256_cmpeq_epi16(tail, last))
                                   : _mm256_and_si256(_mm256_cmpeq_epi8(head, first), _mm256_cmpeq_epi8(tail, last));
         for (unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(both)) & laneBits; mask; mask &= mask - 1) {
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask)) / sizeof(Unit);
-            if (equalUnits(text + at + 1, needle + 1, lastOffset))
+            if (matchesBetween<Folded>(text + at, needle, lastOffset))
                 return true;
         }
     }
-    return containsSse2(text + i, count - i, needle, needleCount);
+    return containsSse2<Folded>(text + i, count - i, needle, needleCount);
 }
 
 // a to z to A to Z, 32 bytes per step: a unit is a lower-case letter when
@@ -169,16 +225,16 @@ std::size_t firstZeroSse2(const char16_t* text, std::size_t max)
 
 const SimdLevel hostLevel = (__builtin_cpu_init(), __builtin_cpu_supports("avx2")) ? SimdLevel::Avx2 : SimdLevel::Sse2;
 
-template <typename Unit>
+template <bool Folded, typename Unit>
 bool containsFiltered(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount,
                       SimdLevel level)
 {
     switch (level) {
-    case SimdLevel::Avx2: return containsAvx2(text, count, needle, needleCount);
-    case SimdLevel::Sse2: return containsSse2(text, count, needle, needleCount);
+    case SimdLevel::Avx2: return containsAvx2<Folded>(text, count, needle, needleCount);
+    case SimdLevel::Sse2: return containsSse2<Folded>(text, count, needle, needleCount);
     case SimdLevel::Plain: break;
     }
-    return containsScalar(text, count, needle, needleCount);
+    return containsScalar<Folded>(text, count, needle, needleCount);
 }
 
 std::size_t firstZeroUnit(const char16_t* text, std::size_t max, SimdLevel level)
@@ -204,10 +260,10 @@ void foldAtLevel(Unit* text, std::size_t count, SimdLevel level)
 #else
 const SimdLevel hostLevel = SimdLevel::Plain;
 
-template <typename Unit>
+template <bool Folded, typename Unit>
 bool containsFiltered(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount, SimdLevel)
 {
-    return containsScalar(text, count, needle, needleCount);
+    return containsScalar<Folded>(text, count, needle, needleCount);
 }
 
 std::size_t firstZeroUnit(const char16_t* text, std::size_t max, SimdLevel)
@@ -257,7 +313,7 @@ bool ContainsText(const char* text, std::size_t count, const char* needle, std::
     if (needleCount == 1)
         return std::memchr(text, needle[0], count) != nullptr;
     if (needleCount <= FILTER_MAX_BYTES)
-        return containsFiltered(text, count, needle, needleCount, level);
+        return containsFiltered<false>(text, count, needle, needleCount, level);
     return memmem(text, count, needle, needleCount) != nullptr;
 }
 
@@ -267,7 +323,7 @@ bool ContainsText(const char16_t* text, std::size_t count, const char16_t* needl
     if (needleCount == 0)
         return true;
     if (needleCount * 2 <= FILTER_MAX_BYTES)
-        return containsFiltered(text, count, needle, needleCount, level);
+        return containsFiltered<false>(text, count, needle, needleCount, level);
     // memmem on the bytes, keeping only matches on a unit boundary.
     const char* bytes = reinterpret_cast<const char*>(text);
     const std::size_t total = count * 2;
@@ -281,4 +337,38 @@ bool ContainsText(const char16_t* text, std::size_t count, const char16_t* needl
         from = at + 1;
     }
     return false;
+}
+
+namespace {
+
+// Long needles: memmem on a folded copy stays linear (see ContainsText).
+template <typename Unit>
+bool containsInFoldedCopy(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount,
+                          SimdLevel level)
+{
+    std::basic_string<Unit> copy(text, count);
+    FoldAsciiLetters(copy.data(), copy.size(), level);
+    return ContainsText(copy.data(), copy.size(), needle, needleCount, level);
+}
+
+}  // namespace
+
+bool ContainsFoldedText(const char* text, std::size_t count, const char* needle, std::size_t needleCount,
+                        SimdLevel level)
+{
+    if (needleCount == 0)
+        return true;
+    if (needleCount <= FILTER_MAX_BYTES)
+        return containsFiltered<true>(text, count, needle, needleCount, level);
+    return containsInFoldedCopy(text, count, needle, needleCount, level);
+}
+
+bool ContainsFoldedText(const char16_t* text, std::size_t count, const char16_t* needle, std::size_t needleCount,
+                        SimdLevel level)
+{
+    if (needleCount == 0)
+        return true;
+    if (needleCount * 2 <= FILTER_MAX_BYTES)
+        return containsFiltered<true>(text, count, needle, needleCount, level);
+    return containsInFoldedCopy(text, count, needle, needleCount, level);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -72,6 +73,57 @@ TEST(TextSearchTest, SixteenBitSearchAgreesWithPlainSearch)
     for (const std::u16string& needle : needles) {
         SCOPED_TRACE(needle.size());
         checkAgainstPlainSearch(needle);
+    }
+}
+
+// The text in mixed case, the needle folded: each level must answer as a
+// plain search in a folded copy. Around the letters sit the units that
+// differ from them, or from each other, only in the 0x20 bit (@ and `,
+// [ and {), which must not meet.
+template <typename Unit>
+void checkFoldedAgainstFoldedCopy(const std::basic_string<Unit>& needle)
+{
+    const auto fold = [](std::basic_string<Unit> text) {
+        for (Unit& unit : text)
+            unit = static_cast<Unit>(FoldAsciiUpper(static_cast<std::make_unsigned_t<Unit>>(unit)));
+        return text;
+    };
+    const auto flipCase = [](std::basic_string<Unit> text, std::size_t from) {
+        for (std::size_t k = from; k < text.size(); k += 2)
+            text[k] = static_cast<Unit>(text[k] ^ 0x20);
+        return text;
+    };
+    const std::basic_string<Unit> foldedNeedle = fold(needle);
+    for (std::size_t length = 0; length < 100; ++length) {
+        for (std::size_t at = 0; at <= length; at += 3) {
+            std::basic_string<Unit> text(length, static_cast<Unit>('.'));
+            for (std::size_t k = 0; k + needle.size() <= length; k += needle.size() + 2)
+                text.replace(k, needle.size(), flipCase(needle, k % 3));
+            if (at + needle.size() <= length)
+                text.replace(at, needle.size(), flipCase(needle, at % 2));
+            const bool expected = fold(text).find(foldedNeedle) != std::basic_string<Unit>::npos;
+            for (const SimdLevel level : runnableLevels()) {
+                ASSERT_EQ(ContainsFoldedText(text.data(), text.size(), foldedNeedle.data(), foldedNeedle.size(), level),
+                          expected)
+                    << nameOf(level) << ": length " << length << " at " << at << " needle size " << needle.size();
+            }
+        }
+    }
+}
+
+TEST(TextSearchTest, FoldedSearchAgreesWithSearchInAFoldedCopy)
+{
+    const std::string needles[] = {"t", "@", "Te", "tEsT", "d@[x", "`{Z", "\xe4" "bc", std::string(31, 'x') + "y",
+                                   std::string(70, 'a') + "b"};
+    for (const std::string& needle : needles) {
+        SCOPED_TRACE(needle.size());
+        checkFoldedAgainstFoldedCopy(needle);
+    }
+    const std::u16string wideNeedles[] = {u"t", u"tEsT", u"@[`{", u"\u00e4\u0161c", u"\u0141a",
+                                          std::u16string(20, u'x') + u"y", std::u16string(40, u'a') + u"b"};
+    for (const std::u16string& needle : wideNeedles) {
+        SCOPED_TRACE(needle.size());
+        checkFoldedAgainstFoldedCopy(needle);
     }
 }
 
