@@ -48,7 +48,8 @@ bool sameUnit(Unit textUnit, Unit needleUnit)
 }
 
 // The rest of a candidate whose first and last units match. The second unit
-// first: most candidates fail there, and a call to memcmp costs more.
+// first: in the scalar search most candidates fail there, and a call to
+// memcmp costs more.
 template <bool Folded, typename Unit>
 bool matchesBetween(const Unit* at, const Unit* needle, std::size_t lastOffset)
 {
@@ -97,8 +98,8 @@ constexpr std::size_t FILTER_MAX_BYTES = 64;
 
 #if defined(__x86_64__)
 // The filter of Mula's SIMD substring search: compare a whole vector of
-// candidate positions at once on the needle's first and last unit, and check
-// the rest only where both match. For the short needles a user types it runs
+// candidate positions at once on the needle's first, second and last unit,
+// and check the rest only where all three match. For the short needles a user types it runs
 // at two (16 bytes) to four (32 bytes) times the speed of glibc's memmem.
 template <bool Folded, typename Unit>
 bool containsSse2(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
@@ -110,22 +111,30 @@ bool containsSse2(const Unit* text, std::size_t count, const Unit* needle, std::
     const auto splat = [wide](Unit unit) {
         return wide ? _mm_set1_epi16(static_cast<short>(unit)) : _mm_set1_epi8(static_cast<char>(unit));
     };
+    const auto equal = [wide](__m128i a, __m128i b) { return wide ? _mm_cmpeq_epi16(a, b) : _mm_cmpeq_epi8(a, b); };
+    // The second unit too (the first again for one unit): in folded text
+    // first and last alone let through too many candidates ("THAT" for TEST).
+    const std::size_t second = lastOffset > 0 ? 1 : 0;
     const Unit firstBit = caseBitOf<Folded>(needle[0]);
+    const Unit secondBit = caseBitOf<Folded>(needle[second]);
     const Unit lastBit = caseBitOf<Folded>(needle[lastOffset]);
     const __m128i first = splat(static_cast<Unit>(needle[0] | firstBit));
+    const __m128i next = splat(static_cast<Unit>(needle[second] | secondBit));
     const __m128i last = splat(static_cast<Unit>(needle[lastOffset] | lastBit));
     const __m128i firstCase = splat(firstBit);
+    const __m128i secondCase = splat(secondBit);
     const __m128i lastCase = splat(lastBit);
     std::size_t i = 0;
     for (; i + lastOffset + lanes <= count; i += lanes) {
         __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        __m128i neck = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + second));
         __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + lastOffset));
         if constexpr (Folded) {
             head = _mm_or_si128(head, firstCase);
+            neck = _mm_or_si128(neck, secondCase);
             tail = _mm_or_si128(tail, lastCase);
         }
-        const __m128i both = wide ? _mm_and_si128(_mm_cmpeq_epi16(head, first), _mm_cmpeq_epi16(tail, last))
-                                  : _mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last));
+        const __m128i both = _mm_and_si128(_mm_and_si128(equal(head, first), equal(neck, next)), equal(tail, last));
         for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)) & laneBits; mask; mask &= mask - 1) {
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask)) / sizeof(Unit);
             if (matchesBetween<Folded>(text + at, needle, lastOffset))
@@ -149,22 +158,33 @@ VAREMO_AVX2 bool containsAvx2(const Unit* text, std::size_t count, const Unit* n
     const auto splat = [wide](Unit unit) VAREMO_AVX2 {
         return wide ? _mm256_set1_epi16(static_cast<short>(unit)) : _mm256_set1_epi8(static_cast<char>(unit));
     };
+    const auto equal = [wide](__m256i a, __m256i b) VAREMO_AVX2 {
+        return wide ? _mm256_cmpeq_epi16(a, b) : _mm256_cmpeq_epi8(a, b);
+    };
+    // The second unit too (the first again for one unit): in folded text
+    // first and last alone let through too many candidates ("THAT" for TEST).
+    const std::size_t second = lastOffset > 0 ? 1 : 0;
     const Unit firstBit = caseBitOf<Folded>(needle[0]);
+    const Unit secondBit = caseBitOf<Folded>(needle[second]);
     const Unit lastBit = caseBitOf<Folded>(needle[lastOffset]);
     const __m256i first = splat(static_cast<Unit>(needle[0] | firstBit));
+    const __m256i next = splat(static_cast<Unit>(needle[second] | secondBit));
     const __m256i last = splat(static_cast<Unit>(needle[lastOffset] | lastBit));
     const __m256i firstCase = splat(firstBit);
+    const __m256i secondCase = splat(secondBit);
     const __m256i lastCase = splat(lastBit);
     std::size_t i = 0;
     for (; i + lastOffset + lanes <= count; i += lanes) {
         __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        __m256i neck = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + second));
         __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + lastOffset));
         if constexpr (Folded) {
             head = _mm256_or_si256(head, firstCase);
+            neck = _mm256_or_si256(neck, secondCase);
             tail = _mm256_or_si256(tail, lastCase);
         }
-        const __m256i both = wide ? _mm256_and_si256(_mm256_cmpeq_epi16(head, first), _mm256_cmpeq_epi16(tail, last))
-                                  : _mm256_and_si256(_mm256_cmpeq_epi8(head, first), _mm256_cmpeq_epi8(tail, last));
+        const __m256i both =
+            _mm256_and_si256(_mm256_and_si256(equal(head, first), equal(neck, next)), equal(tail, last));
         for (unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(both)) & laneBits; mask; mask &= mask - 1) {
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask)) / sizeof(Unit);
             if (matchesBetween<Folded>(text + at, needle, lastOffset))
