@@ -107,11 +107,11 @@ bool containsSse2(const Unit* text, std::size_t count, const Unit* needle, std::
     constexpr std::size_t lanes = 16 / sizeof(Unit);
     constexpr unsigned laneBits = sizeof(Unit) == 1 ? 0xffffu : 0x5555u;  // one mask bit per lane
     const std::size_t lastOffset = needleCount - 1;
-    const bool wide = sizeof(Unit) == 2;
-    const auto splat = [wide](Unit unit) {
+    constexpr bool wide = sizeof(Unit) == 2;
+    const auto splat = [](Unit unit) {
         return wide ? _mm_set1_epi16(static_cast<short>(unit)) : _mm_set1_epi8(static_cast<char>(unit));
     };
-    const auto equal = [wide](__m128i a, __m128i b) { return wide ? _mm_cmpeq_epi16(a, b) : _mm_cmpeq_epi8(a, b); };
+    const auto equal = [](__m128i a, __m128i b) { return wide ? _mm_cmpeq_epi16(a, b) : _mm_cmpeq_epi8(a, b); };
     // The second unit too (the first again for one unit): in folded text
     // first and last alone let through too many candidates ("THAT" for TEST).
     const std::size_t second = lastOffset > 0 ? 1 : 0;
@@ -148,31 +148,42 @@ bool containsSse2(const Unit* text, std::size_t count, const Unit* needle, std::
 // (not a pragma) lets gcc and clang both compile it into a plain build.
 #define VAREMO_AVX2 __attribute__((target("avx2")))
 
+// Functions rather than lambdas: a lambda's conversion to a function pointer
+// would lack the target attribute (and gcc warns of the vector ABI).
+template <typename Unit>
+VAREMO_AVX2 __m256i splatAvx2(Unit unit)
+{
+    if constexpr (sizeof(Unit) == 2)
+        return _mm256_set1_epi16(static_cast<short>(unit));
+    return _mm256_set1_epi8(static_cast<char>(unit));
+}
+
+template <typename Unit>
+VAREMO_AVX2 __m256i equalAvx2(__m256i a, __m256i b)
+{
+    if constexpr (sizeof(Unit) == 2)
+        return _mm256_cmpeq_epi16(a, b);
+    return _mm256_cmpeq_epi8(a, b);
+}
+
 template <bool Folded, typename Unit>
 VAREMO_AVX2 bool containsAvx2(const Unit* text, std::size_t count, const Unit* needle, std::size_t needleCount)
 {
     constexpr std::size_t lanes = 32 / sizeof(Unit);
     constexpr unsigned laneBits = sizeof(Unit) == 1 ? 0xffffffffu : 0x55555555u;
     const std::size_t lastOffset = needleCount - 1;
-    const bool wide = sizeof(Unit) == 2;
-    const auto splat = [wide](Unit unit) VAREMO_AVX2 {
-        return wide ? _mm256_set1_epi16(static_cast<short>(unit)) : _mm256_set1_epi8(static_cast<char>(unit));
-    };
-    const auto equal = [wide](__m256i a, __m256i b) VAREMO_AVX2 {
-        return wide ? _mm256_cmpeq_epi16(a, b) : _mm256_cmpeq_epi8(a, b);
-    };
     // The second unit too (the first again for one unit): in folded text
     // first and last alone let through too many candidates ("THAT" for TEST).
     const std::size_t second = lastOffset > 0 ? 1 : 0;
     const Unit firstBit = caseBitOf<Folded>(needle[0]);
     const Unit secondBit = caseBitOf<Folded>(needle[second]);
     const Unit lastBit = caseBitOf<Folded>(needle[lastOffset]);
-    const __m256i first = splat(static_cast<Unit>(needle[0] | firstBit));
-    const __m256i next = splat(static_cast<Unit>(needle[second] | secondBit));
-    const __m256i last = splat(static_cast<Unit>(needle[lastOffset] | lastBit));
-    const __m256i firstCase = splat(firstBit);
-    const __m256i secondCase = splat(secondBit);
-    const __m256i lastCase = splat(lastBit);
+    const __m256i first = splatAvx2<Unit>(static_cast<Unit>(needle[0] | firstBit));
+    const __m256i next = splatAvx2<Unit>(static_cast<Unit>(needle[second] | secondBit));
+    const __m256i last = splatAvx2<Unit>(static_cast<Unit>(needle[lastOffset] | lastBit));
+    const __m256i firstCase = splatAvx2<Unit>(firstBit);
+    const __m256i secondCase = splatAvx2<Unit>(secondBit);
+    const __m256i lastCase = splatAvx2<Unit>(lastBit);
     std::size_t i = 0;
     for (; i + lastOffset + lanes <= count; i += lanes) {
         __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
@@ -183,8 +194,8 @@ VAREMO_AVX2 bool containsAvx2(const Unit* text, std::size_t count, const Unit* n
             neck = _mm256_or_si256(neck, secondCase);
             tail = _mm256_or_si256(tail, lastCase);
         }
-        const __m256i both =
-            _mm256_and_si256(_mm256_and_si256(equal(head, first), equal(neck, next)), equal(tail, last));
+        const __m256i headAndNeck = _mm256_and_si256(equalAvx2<Unit>(head, first), equalAvx2<Unit>(neck, next));
+        const __m256i both = _mm256_and_si256(headAndNeck, equalAvx2<Unit>(tail, last));
         for (unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(both)) & laneBits; mask; mask &= mask - 1) {
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask)) / sizeof(Unit);
             if (matchesBetween<Folded>(text + at, needle, lastOffset))
@@ -200,7 +211,7 @@ template <typename Unit>
 VAREMO_AVX2 void foldAvx2(Unit* text, std::size_t count)
 {
     constexpr std::size_t lanes = 32 / sizeof(Unit);
-    const bool wide = sizeof(Unit) == 2;
+    constexpr bool wide = sizeof(Unit) == 2;
     const __m256i a = wide ? _mm256_set1_epi16('a') : _mm256_set1_epi8('a');
     const __m256i last = wide ? _mm256_set1_epi16(25) : _mm256_set1_epi8(25);
     const __m256i caseBit = wide ? _mm256_set1_epi16(0x20) : _mm256_set1_epi8(0x20);

@@ -14,7 +14,8 @@
 #include <cstddef>
 #include <string>
 
-struct ReferenceOutcome {
+struct ReferenceOutcome
+{
     bool result = false;
     QString found;
 };
@@ -88,7 +89,7 @@ inline ReferenceOutcome ReferenceContentSearch(const QByteArray& content, const 
     }
     const std::size_t ansiOverlap = overlapFor(longestAnsi);
     const std::size_t wideOverlap = overlapFor(longestWide);
-    const std::size_t limit = std::max({chunkLimit, std::size_t{101}, 2 * ansiOverlap, 2 * wideOverlap});
+    const std::size_t limit = std::max({chunkLimit, std::size_t {101}, 2 * ansiOverlap, 2 * wideOverlap});
     const auto size = static_cast<std::size_t>(content.size());
     const bool chunked = size >= limit;
     const std::size_t chunk = chunked ? limit : size;
@@ -101,12 +102,12 @@ inline ReferenceOutcome ReferenceContentSearch(const QByteArray& content, const 
         const QByteArray bytes = data.mid(first && unicode && data.size() >= 2 ? 2 : 0);
         for (const QString& string : strings) {
             const QString needle = folded(string, caseSensitive);
-            const bool hit = unicode ? wideText(bytes, caseSensitive)
-                                               .find(reinterpret_cast<const char16_t*>(needle.utf16()), 0,
-                                                     static_cast<std::size_t>(needle.size()))
-                                           != std::u16string::npos
-                                     : ansiText(bytes, caseSensitive).find(ToAnsi(needle).toStdString())
-                                           != std::string::npos;
+            const bool hit =
+                unicode ? wideText(bytes, caseSensitive)
+                                  .find(reinterpret_cast<const char16_t*>(needle.utf16()), 0,
+                                        static_cast<std::size_t>(needle.size()))
+                              != std::u16string::npos
+                        : ansiText(bytes, caseSensitive).find(ToAnsi(needle).toStdString()) != std::string::npos;
             if (hit) {
                 out.found += (out.result ? ", " : "") + string;
                 out.result = true;

@@ -191,9 +191,10 @@ TEST(TextSearchTest, FoldAgreesWithTheCaseRuleOnEveryUnit)
         SCOPED_TRACE(nameOf(level));
         std::string foldedNarrow = narrow;
         FoldAsciiLetters(foldedNarrow.data(), foldedNarrow.size(), level);
-        for (std::size_t i = 0; i < narrow.size(); ++i)
-            ASSERT_EQ(static_cast<unsigned char>(foldedNarrow[i]), FoldAsciiUpper(static_cast<unsigned char>(narrow[i])))
-                << i;
+        for (std::size_t i = 0; i < narrow.size(); ++i) {
+            const auto unit = static_cast<unsigned char>(narrow[i]);
+            ASSERT_EQ(static_cast<unsigned char>(foldedNarrow[i]), FoldAsciiUpper(unit)) << i;
+        }
         std::u16string foldedWide = wide;
         FoldAsciiLetters(foldedWide.data(), foldedWide.size(), level);
         for (std::size_t i = 0; i < wide.size(); ++i)
