@@ -129,8 +129,10 @@ bool FileSearch::scan(const Unit* text, std::size_t units, std::size_t carried,
 
 // Streams one chunk of up to chunk bytes through the buffer (room for
 // piece + 2 bytes) and returns the bytes read. Consecutive pieces share the
-// carry, so a string cut by a piece border is whole in the next piece; a piece
-// is only read once the rest of the chunk needs no search.
+// carry, so a string cut by a piece border is whole in the next piece. Once
+// the rest of the chunk needs no search, its pieces are only read (for the
+// count of bytes and the position of the next chunk). A cancel keeps what
+// the pieces before it found.
 std::uint64_t searchChunk(PieceReader& reader, char* buffer, std::size_t piece, std::uint64_t chunk,
                           bool fileStart, FileSearch& search)
 {

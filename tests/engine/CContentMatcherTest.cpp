@@ -296,6 +296,20 @@ TEST_F(ChunkedMatcherTest, CancelStopsInsideAFile)
     EXPECT_EQ(pieces, 2);
 }
 
+// Inside one chunk too: what the pieces before the cancel found counts.
+TEST_F(ChunkedMatcherTest, CancelBetweenPiecesKeepsWhatTheyFound)
+{
+    const QString path = tree.file("pieces.txt", placed(placed(filler(900), 10, "Demo"), 500, "Test"));
+    CContentMatcher pieces(1000, 64);
+    int asked = 0;
+    pieces.setCancelCheck([&] { return ++asked == 3; });
+    const Outcome out = search(pieces, path, {"Test", "Demo"});
+    EXPECT_TRUE(out.result);
+    EXPECT_EQ(out.found, "Demo");
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(asked, 3);
+}
+
 TEST_F(ChunkedMatcherTest, SizeAndTimeFromTheOpenFile)
 {
     const QString path = tree.file("late.bin", placed(filler(2000), 1500, "Test"));
