@@ -1,6 +1,7 @@
 // Searches arbitrary bytes for a needle taken from the input, as 8-bit text
-// and as UTF-16 units, on every level the processor runs. Each level must
-// give the answer of a plain search; a fold must touch only a-z.
+// and as UTF-16 units, on every level the processor runs, as it stands and
+// with a to z folded. Each level must give the answer of a plain search (in a
+// folded copy for the folded search); a fold must touch only a-z.
 #include "engine/TextSearch.h"
 
 #include <algorithm>
@@ -15,12 +16,26 @@ namespace {
 // The first byte gives the needle's length (up to 80, past the vector
 // filter's limit); the needle follows, the rest is the text.
 template <typename Unit>
+std::basic_string<Unit> folded(std::basic_string<Unit> text)
+{
+    for (Unit& unit : text) {
+        if (unit >= Unit('a') && unit <= Unit('z'))
+            unit = static_cast<Unit>(unit - ('a' - 'A'));
+    }
+    return text;
+}
+
+template <typename Unit>
 void checkAllLevels(const std::basic_string<Unit>& needle, const std::basic_string<Unit>& text)
 {
     const bool expected = std::basic_string_view<Unit>(text).find(needle) != std::basic_string_view<Unit>::npos;
+    const std::basic_string<Unit> foldedNeedle = folded(needle);
+    const bool expectedFolded = folded(text).find(foldedNeedle) != std::basic_string<Unit>::npos;
     for (int level = 0; level <= static_cast<int>(HostSimdLevel()); ++level) {
-        if (ContainsText(text.data(), text.size(), needle.data(), needle.size(), static_cast<SimdLevel>(level))
-            != expected)
+        const auto simd = static_cast<SimdLevel>(level);
+        if (ContainsText(text.data(), text.size(), needle.data(), needle.size(), simd) != expected
+            || ContainsFoldedText(text.data(), text.size(), foldedNeedle.data(), foldedNeedle.size(), simd)
+                   != expectedFolded)
             std::abort();
     }
 }

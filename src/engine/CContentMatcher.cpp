@@ -7,6 +7,7 @@
 #include "platform/FileError.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,30 +26,43 @@ QString foldedCopy(const QString& text, bool caseSensitive)
     return copy;
 }
 
-// The search of one file: the strings as searched, the found text so far.
+// The search of one file, chunk by chunk and piece by piece: the strings as
+// searched, which of them the current chunk holds, the found text so far.
 class FileSearch
 {
 public:
-    FileSearch(const SearchNeedles& needles, bool unicode, QString& found)
-        : m_needles(needles), m_unicode(unicode), m_found(found)
+    FileSearch(const SearchNeedles& needles, bool unicode, std::vector<char>& chunkHits, QString& found)
+        : m_needles(needles), m_unicode(unicode), m_hits(chunkHits), m_found(found)
     {
     }
 
-    // On the first chunk: settles the mode by the byte order mark and returns
-    // where the text starts.
+    // On the first piece of the file: settles the mode by the byte order mark
+    // and returns where the text starts.
     std::size_t Begin(const char* data, std::size_t bytes);
     // Bytes the next chunk shares with this one, once the mode is settled.
     std::size_t Overlap() const { return m_unicode ? m_needles.wideOverlap : m_needles.ansiOverlap; }
-    // Searches bytes at text (followed by two zero bytes); folds it in place.
-    void SearchChunk(char* text, std::size_t bytes);
+    // Bytes of text a piece passes on to the next piece of its chunk.
+    std::size_t Carry() const { return m_unicode ? m_needles.wideCarry : m_needles.ansiCarry; }
+
+    void BeginChunk();
+    // Searches bytes at text (followed by two zero bytes); the first carried
+    // of them were searched with the piece before.
+    // False once the rest of the chunk needs no search: its text ended or it
+    // holds every string.
+    bool SearchPiece(const char* text, std::size_t bytes, std::size_t carried);
+    // Lists the strings the chunk holds, in list order.
+    void EndChunk();
     bool anyFound() const { return m_anyFound; }
 
 private:
     template <typename Unit>
-    void scan(Unit* text, std::size_t maxUnits, const std::vector<std::basic_string<Unit>>& needles);
+    bool scan(const Unit* text, std::size_t units, std::size_t carried,
+              const std::vector<std::basic_string<Unit>>& needles);
 
     const SearchNeedles& m_needles;
     bool m_unicode;
+    std::vector<char>& m_hits;
+    std::size_t m_missing = 0;
     QString& m_found;
     bool m_anyFound = false;
 };
@@ -68,24 +82,25 @@ std::size_t FileSearch::Begin(const char* data, std::size_t bytes)
     return start;
 }
 
-void FileSearch::SearchChunk(char* text, std::size_t bytes)
+void FileSearch::BeginChunk()
 {
-    if (m_unicode) {
-        // An odd last byte pairs with the first terminating zero.
-        scan(reinterpret_cast<char16_t*>(text), (bytes + 1) / 2, m_needles.wide);
-    } else {
-        scan(text, bytes, m_needles.ansi);
-    }
+    m_hits.assign(static_cast<std::size_t>(m_needles.strings.size()), 0);
+    m_missing = m_hits.size();
 }
 
-template <typename Unit>
-void FileSearch::scan(Unit* text, std::size_t maxUnits, const std::vector<std::basic_string<Unit>>& needles)
+bool FileSearch::SearchPiece(const char* text, std::size_t bytes, std::size_t carried)
 {
-    const std::size_t length = TextLength(text, maxUnits);
-    if (!m_needles.caseSensitive)
-        FoldAsciiLetters(text, length);
-    for (std::size_t i = 0; i < needles.size(); ++i) {
-        if (ContainsText(text, length, needles[i].data(), needles[i].size())) {
+    // An odd last byte pairs with the first terminating zero; carried bytes
+    // are whole units.
+    if (m_unicode)
+        return scan(reinterpret_cast<const char16_t*>(text), (bytes + 1) / 2, carried / 2, m_needles.wide);
+    return scan(text, bytes, carried, m_needles.ansi);
+}
+
+void FileSearch::EndChunk()
+{
+    for (std::size_t i = 0; i < m_hits.size(); ++i) {
+        if (m_hits[i]) {
             m_found += m_needles.strings[static_cast<qsizetype>(i)];
             m_found += QLatin1String(", ");
             m_anyFound = true;
@@ -93,23 +108,70 @@ void FileSearch::scan(Unit* text, std::size_t maxUnits, const std::vector<std::b
     }
 }
 
+template <typename Unit>
+bool FileSearch::scan(const Unit* text, std::size_t units, std::size_t carried,
+                      const std::vector<std::basic_string<Unit>>& needles)
+{
+    // The carried units hold no zero, or the chunk's text had ended before.
+    const std::size_t length = carried + TextLength(text + carried, units - carried);
+    // The needles are folded; the text is compared folded, not folded in place.
+    bool (*contains)(const Unit*, std::size_t, const Unit*, std::size_t, SimdLevel) = ContainsText;
+    if (!m_needles.caseSensitive)
+        contains = ContainsFoldedText;
+    for (std::size_t i = 0; i < needles.size(); ++i) {
+        if (!m_hits[i] && contains(text, length, needles[i].data(), needles[i].size(), HostSimdLevel())) {
+            m_hits[i] = 1;
+            --m_missing;
+        }
+    }
+    return length == units && m_missing > 0;
+}
+
+// Streams one chunk of up to chunk bytes through the buffer (room for
+// piece + 2 bytes) and returns the bytes read. Consecutive pieces share the
+// carry, so a string cut by a piece border is whole in the next piece. Once
+// the rest of the chunk needs no search, its pieces are only read (for the
+// count of bytes and the position of the next chunk). A cancel keeps what
+// the pieces before it found.
+std::uint64_t searchChunk(PieceReader& reader, char* buffer, std::size_t piece, std::uint64_t chunk,
+                          bool fileStart, FileSearch& search)
+{
+    search.BeginChunk();
+    std::uint64_t done = 0;
+    std::size_t carried = 0;
+    bool searching = true;
+    while (done < chunk) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(piece - carried, chunk - done));
+        const std::size_t n = reader.Read(buffer + carried, want);
+        done += n;
+        if (n == 0 || reader.isCancelled())
+            break;
+        if (searching) {
+            // Ends the data both as an 8-bit and as a 16-bit string.
+            buffer[carried + n] = buffer[carried + n + 1] = 0;
+            const std::size_t start = fileStart && done == n ? search.Begin(buffer, n) : 0;
+            const std::size_t bytes = carried + n - start;
+            searching = search.SearchPiece(buffer + start, bytes, carried);
+            carried = searching ? std::min(search.Carry(), bytes) : 0;
+            std::memmove(buffer, buffer + start + bytes - carried, carried);
+        }
+        if (n < want)
+            break;
+    }
+    search.EndChunk();
+    return done;
+}
+
 // Reads and searches chunk by chunk; returns the total of bytes read, each
 // overlap counted once.
-std::uint64_t searchChunks(SharedReadFile& file, PieceReader& reader, char* buffer, std::size_t chunk,
-                           bool chunked, FileSearch& search)
+std::uint64_t searchChunks(SharedReadFile& file, PieceReader& reader, char* buffer, std::size_t piece,
+                           std::size_t chunk, bool chunked, FileSearch& search)
 {
     std::uint64_t total = 0;
     for (bool first = true;; first = false) {
-        const std::size_t n = reader.Read(buffer, chunk);
+        const std::uint64_t n = searchChunk(reader, buffer, piece, chunk, first, search);
         total += n;
-        if (n == 0 || reader.isCancelled())
-            break;
-        // Ends the data both as an 8-bit and as a 16-bit string.
-        buffer[n] = buffer[n + 1] = 0;
-        // Only the first chunk holds the mark; later ones are searched whole.
-        const std::size_t start = first ? search.Begin(buffer, n) : 0;
-        search.SearchChunk(buffer + start, n - start);
-        if (!chunked || n != chunk)
+        if (!chunked || n != chunk || reader.isCancelled())
             break;
         file.SeekFromCurrent(-static_cast<std::int64_t>(search.Overlap()));
         total -= search.Overlap();
@@ -139,7 +201,7 @@ const SearchNeedles& CContentMatcher::needlesFor(const QStringList& strings, boo
 {
     if (strings == m_needles.strings && caseSensitive == m_needles.caseSensitive)
         return m_needles;
-    m_needles = SearchNeedles{strings, caseSensitive, {}, {}, 0, 0};
+    m_needles = SearchNeedles{strings, caseSensitive, {}, {}, 0, 0, 0, 0};
     std::size_t longestAnsi = 0;
     std::size_t longestWide = 0;
     for (const QString& text : strings) {
@@ -153,11 +215,15 @@ const SearchNeedles& CContentMatcher::needlesFor(const QStringList& strings, boo
     }
     m_needles.ansiOverlap = overlapFor(longestAnsi);
     m_needles.wideOverlap = overlapFor(longestWide);
+    m_needles.ansiCarry = longestAnsi > 0 ? longestAnsi - 1 : 0;
+    m_needles.wideCarry = longestWide > 0 ? longestWide - 2 : 0;
     return m_needles;
 }
 
-CContentMatcher::CContentMatcher(std::size_t chunkLimit)
-    : m_chunkLimit(std::max(chunkLimit, OVERLAP + 1)), m_buffer(m_chunkLimit + 2)
+CContentMatcher::CContentMatcher(std::size_t chunkLimit, std::size_t pieceBytes)
+    : m_chunkLimit(std::max(chunkLimit, OVERLAP + 1)),
+      m_pieceBytes(std::max<std::size_t>(pieceBytes + pieceBytes % 2, 64)),
+      m_buffer(m_pieceBytes + 2)
 {
 }
 
@@ -170,9 +236,11 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
     if (strings.isEmpty())
         return true;
     const SearchNeedles& needles = needlesFor(strings, caseSensitive);
-    FileSearch search(needles, unicode, found);
-    // Each chunk must reach past the shared bytes, and stay even for UTF-16.
+    FileSearch search(needles, unicode, m_chunkHits, found);
+    // Each chunk must reach past the shared bytes, and stay even for UTF-16;
+    // each piece past what it carries over.
     const std::size_t chunkLimit = std::max({m_chunkLimit, 2 * needles.ansiOverlap, 2 * needles.wideOverlap});
+    const std::size_t piece = std::max({m_pieceBytes, 4 * needles.ansiCarry + 4, 4 * needles.wideCarry + 4});
     try {
         SharedReadFile file;
         file.Open(nativePath, path);
@@ -182,9 +250,9 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
         }
         const bool chunked = size >= chunkLimit;
         const std::size_t chunk = chunked ? chunkLimit : static_cast<std::size_t>(size);
-        char* buffer = m_buffer.Reserve(chunk + 2);
-        PieceReader reader(file, m_isCancelled);
-        const std::uint64_t total = searchChunks(file, reader, buffer, chunk, chunked, search);
+        char* buffer = m_buffer.Reserve(std::min(chunk, piece) + 2);
+        PieceReader reader(file, m_isCancelled, piece);
+        const std::uint64_t total = searchChunks(file, reader, buffer, piece, chunk, chunked, search);
         if (total != size && !reader.isCancelled())
             error = LoadString(IDS_READ_ERROR);
     } catch (const CFileException& failure) {

@@ -33,15 +33,22 @@ struct SearchNeedles
     // 100, even so that UTF-16 units stay aligned.
     std::size_t ansiOverlap = 0;
     std::size_t wideOverlap = 0;
+    // Bytes of text each piece of a chunk passes on to the next: the longest
+    // string less one unit, so a string cut by a piece border is whole there.
+    std::size_t ansiCarry = 0;
+    std::size_t wideCarry = 0;
 };
 
 // Decides which search strings a file contains. Files of at least the chunk
 // limit are read in chunks of that size, each next chunk starting 100 bytes
 // (or the longest string's length less one, if more) before the end of the
 // previous one, so every string is found across a border. A file is read at
-// most to the size it had when opened. Keeps one read buffer from file to
-// file (at most chunk limit + 2 bytes), and the strings as searched while
-// the list stays.
+// most to the size it had when opened. A chunk streams through one small
+// read buffer, kept from file to file, in pieces that share the longest
+// string's length less one unit, so the buffer stays at the piece size
+// (larger only for strings longer than a quarter of it) whatever the chunk
+// limit; the strings as searched are kept while the list stays. One object
+// per thread: nothing is shared.
 //
 // A file that begins FF FE is searched as UTF-16LE when unicode is set; else
 // the strings are converted to the locale's 8-bit set. The text of a chunk
@@ -54,9 +61,14 @@ struct SearchNeedles
 class CContentMatcher
 {
 public:
+    // Bytes read into the buffer at a time: small enough to stay in the
+    // processor's cache between the read and the search.
+    static constexpr std::size_t PIECE_BYTES = 256 * 1024;
+
     // chunkLimit must exceed the 100-byte overlap; smaller values are raised
-    // to 101. Tests shrink it to reach chunk borders with small files.
-    explicit CContentMatcher(std::size_t chunkLimit = CHUNK_LIMIT);
+    // to 101. Tests shrink both to reach chunk and piece borders with small
+    // files; pieceBytes is raised to an even count of at least 64.
+    explicit CContentMatcher(std::size_t chunkLimit = CHUNK_LIMIT, std::size_t pieceBytes = PIECE_BYTES);
 
     // True when a string was found (at once for an empty list, without
     // opening the file). found: the found strings, unchanged, in list order
@@ -73,7 +85,7 @@ public:
     std::size_t bufferCapacity() const { return m_buffer.capacity(); }
 
     // Asked between the pieces of a file's read. A cancelled file counts with
-    // what was found in the chunks searched before, without an error.
+    // what was found in the pieces searched before, without an error.
     void setCancelCheck(PieceReader::CancelCheck check) { m_isCancelled = std::move(check); }
 
 private:
@@ -81,7 +93,10 @@ private:
     const SearchNeedles& needlesFor(const QStringList& strings, bool caseSensitive);
 
     std::size_t m_chunkLimit;
+    std::size_t m_pieceBytes;
     ReadBuffer m_buffer;
     SearchNeedles m_needles;
+    // Per string: found in the chunk being searched.
+    std::vector<char> m_chunkHits;
     PieceReader::CancelCheck m_isCancelled;
 };

@@ -20,11 +20,19 @@ std::size_t TextLength(const char* text, std::size_t max);
 std::size_t TextLength(const char16_t* text, std::size_t max, SimdLevel level = HostSimdLevel());
 
 // Upper-cases a to z in place; every other byte or unit stays.
-void FoldAsciiLetters(char* text, std::size_t count);
-void FoldAsciiLetters(char16_t* text, std::size_t count);
+void FoldAsciiLetters(char* text, std::size_t count, SimdLevel level = HostSimdLevel());
+void FoldAsciiLetters(char16_t* text, std::size_t count, SimdLevel level = HostSimdLevel());
 
 // Whether needle occurs in text. An empty needle occurs everywhere.
 bool ContainsText(const char* text, std::size_t count, const char* needle, std::size_t needleCount,
                   SimdLevel level = HostSimdLevel());
 bool ContainsText(const char16_t* text, std::size_t count, const char16_t* needle, std::size_t needleCount,
                   SimdLevel level = HostSimdLevel());
+
+// Whether needle occurs in text with a to z of the text taken as A to Z;
+// needle must hold no a to z (fold it first). Leaves the text as it is, so
+// no folding pass is needed. Long needles search a folded copy of the text.
+bool ContainsFoldedText(const char* text, std::size_t count, const char* needle, std::size_t needleCount,
+                        SimdLevel level = HostSimdLevel());
+bool ContainsFoldedText(const char16_t* text, std::size_t count, const char16_t* needle, std::size_t needleCount,
+                        SimdLevel level = HostSimdLevel());

@@ -1,12 +1,16 @@
 #include "engine/CContentMatcher.h"
 #include "platform/COleDateTime.h"
 
+#include "ReferenceContentSearch.h"
+
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <random>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -234,7 +238,6 @@ TEST_F(ChunkedMatcherTest, ChunkBordersAndOverlap)
         EXPECT_EQ(out.found, row.found);
         EXPECT_EQ(out.result, !row.found.isEmpty());
         EXPECT_EQ(out.error, QString());
-        EXPECT_LE(small.bufferCapacity(), 1002u);
     }
 }
 
@@ -293,6 +296,20 @@ TEST_F(ChunkedMatcherTest, CancelStopsInsideAFile)
     EXPECT_EQ(pieces, 2);
 }
 
+// Inside one chunk too: what the pieces before the cancel found counts.
+TEST_F(ChunkedMatcherTest, CancelBetweenPiecesKeepsWhatTheyFound)
+{
+    const QString path = tree.file("pieces.txt", placed(placed(filler(900), 10, "Demo"), 500, "Test"));
+    CContentMatcher pieces(1000, 64);
+    int asked = 0;
+    pieces.setCancelCheck([&] { return ++asked == 3; });
+    const Outcome out = search(pieces, path, {"Test", "Demo"});
+    EXPECT_TRUE(out.result);
+    EXPECT_EQ(out.found, "Demo");
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(asked, 3);
+}
+
 TEST_F(ChunkedMatcherTest, SizeAndTimeFromTheOpenFile)
 {
     const QString path = tree.file("late.bin", placed(filler(2000), 1500, "Test"));
@@ -314,6 +331,113 @@ TEST_F(ChunkedMatcherTest, SizeAndTimeFromTheOpenFile)
                                          error, &untouched));
     EXPECT_EQ(error, missing + " wurde nicht gefunden.");
     EXPECT_EQ(untouched.nSize, 77u);
+}
+
+// Each chunk streams through the buffer in pieces; whatever their size, the
+// answer must be that of the whole chunk searched at once. Chunk limit 1000:
+// chunks at 0, 900, 1800, ...; pieces of 64 bytes share the longest string's
+// length less one unit.
+TEST_F(ChunkedMatcherTest, PiecesAnswerAsWholeChunks)
+{
+    const QByteArray nul(1, '\0');
+    const QByteArray long150 = QByteArray(149, 'L') + 'E';
+    const QByteArray wideDots = utf16le(QString(800, '.'));
+    const auto wide = [](const char* text) { return utf16le(text, false); };
+    const struct {
+        const char* name;
+        QByteArray content;
+        QStringList strings;
+        bool caseSensitive;
+        bool unicode;
+        QString found;
+    } rows[] = {
+        {"across a piece border", placed(filler(300), 62, "Test"), {"Test"}, true, false, "Test"},
+        {"folded across a piece border", placed(filler(300), 125, "tEsT"), {"Test"}, false, false, "Test"},
+        {"across pieces and a chunk border", placed(filler(1500), 898, "Test"), {"Test"}, true, false, "Test"},
+        {"in the chunk overlap: per chunk", placed(filler(1500), 950, "Test"), {"Test"}, true, false, "Test, Test"},
+        {"list order in a chunk, pieces apart", placed(placed(filler(600), 500, "Demo"), 3, "Test"),
+         {"Demo", "Test"}, true, false, "Demo, Test"},
+        {"every string found, later chunks still searched", placed(placed(filler(2000), 5, "Demo"), 1500, "Demo"),
+         {"Demo"}, true, false, "Demo, Demo"},
+        {"zero at a piece border ends the chunk", placed(placed(filler(300), 64, nul), 65, "Test"), {"Test"}, true,
+         false, ""},
+        {"zero just before a string cut by a piece border", placed(placed(filler(300), 61, nul), 62, "Test"),
+         {"Test"}, true, false, ""},
+        {"zero before the overlap ends only the first chunk",
+         placed(placed(placed(filler(1500), 850, nul), 870, "Demo"), 1200, "Test"), {"Demo", "Test"}, true, false,
+         "Test"},
+        {"zero inside the overlap ends both chunks there",
+         placed(placed(placed(filler(1500), 950, nul), 920, "Demo"), 960, "Test"), {"Demo", "Test"}, true, false,
+         "Demo, Demo"},
+        {"zero after the border ends the second chunk",
+         placed(placed(placed(filler(2500), 1010, nul), 1200, "Test"), 1900, "Demo"), {"Demo", "Test"}, true, false,
+         "Demo"},
+        {"150 bytes across pieces", placed(filler(1500), 100, long150), {QString::fromLatin1(long150)}, true, false,
+         QString::fromLatin1(long150)},
+        {"size of one piece", placed(filler(64), 60, "Test"), {"Test"}, true, false, "Test"},
+        {"size of the limit", placed(filler(1000), 996, "Test"), {"Test"}, true, false, "Test, Test"},
+        {"odd size across a chunk end", placed(filler(1901), 1897, "Test"), {"Test"}, true, false, "Test"},
+        {"UTF-16 across a piece border", placed(wideDots, 60, wide("Test")), {"test"}, false, true, "test"},
+        {"UTF-16 across a chunk border", placed(wideDots, 898, wide("Test")), {"Test"}, true, true, "Test"},
+        {"UTF-16 in the overlap: per chunk", placed(wideDots, 940, wide("Test")), {"Test"}, true, true,
+         "Test, Test"},
+        {"UTF-16 zero unit ends the chunk", placed(placed(wideDots, 100, wide("T") + nul), 200, wide("Test")),
+         {"Test"}, true, true, ""},
+        {"UTF-16 zero byte is no end", placed(placed(wideDots, 100, "\x01" + nul), 200, wide("Test")), {"Test"},
+         true, true, "Test"},
+        {"UTF-16 match off a unit boundary", placed(wideDots, 61, wide("Test")), {"Test"}, true, true, ""},
+        {"UTF-16 odd size keeps its last byte", placed(wideDots.left(301), 296, wide("Te").left(3)), {"Te"}, true,
+         true, "Te"},
+        {"UTF-16 bytes without a mark are 8-bit", placed(filler(300), 62, wide("Te")), {"Te", "T"}, true, true, "T"},
+        {"one byte stays UTF-16", "T", {"T"}, true, true, "T"},
+        {"empty file", "", {"Test"}, true, true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ReferenceOutcome expected =
+            ReferenceContentSearch(row.content, row.strings, row.caseSensitive, row.unicode, 1000);
+        EXPECT_EQ(expected.found, row.found);
+        const QString path = tree.file("pieces.bin", row.content);
+        for (const std::size_t piece : {std::size_t{64}, std::size_t{66}, std::size_t{200}, std::size_t{4096}}) {
+            SCOPED_TRACE(piece);
+            CContentMatcher pieces(1000, piece);
+            const Outcome out = search(pieces, path, row.strings, row.caseSensitive, row.unicode);
+            EXPECT_EQ(out.found, row.found);
+            EXPECT_EQ(out.result, !row.found.isEmpty());
+            EXPECT_EQ(out.error, QString());
+        }
+    }
+}
+
+// Random files over a small alphabet (so strings, zeros and marks meet chunk
+// and piece borders often), against the plain search.
+TEST_F(CContentMatcherTest, RandomFilesAnswerAsThePlainSearch)
+{
+    std::mt19937 random(20261213);
+    const char alphabet[] = {'.', 'T', 'e', 's', 't', 'E', 'S', '\0', '\xff', '\xfe', '\xc3', '\xa4'};
+    const QStringList strings[] = {{"Test", "es"}, {"st", "Test", "TTT"}, {"ä", "E"}, {QString(70, 'T')}};
+    const std::size_t limits[] = {101, 150, 401, 1000};
+    const std::size_t pieces[] = {64, 66, 130};
+    for (int round = 0; round < 400; ++round) {
+        QByteArray content(static_cast<qsizetype>(random() % 2500), '.');
+        const auto weight = random() % 4 + 1;  // how often the letters come
+        for (char& c : content)
+            c = random() % (weight * 3) == 0 ? alphabet[random() % sizeof alphabet] : 'T';
+        if (random() % 2)
+            content.prepend("\xff\xfe");
+        const QStringList& list = strings[random() % std::size(strings)];
+        const bool caseSensitive = random() % 2;
+        const bool unicode = random() % 2;
+        const std::size_t limit = limits[random() % std::size(limits)];
+        const std::size_t piece = pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(testing::Message() << "round " << round << " limit " << limit << " piece " << piece);
+        CContentMatcher matcher(limit, piece);
+        const Outcome out = search(matcher, tree.file("random.bin", content), list, caseSensitive, unicode);
+        const ReferenceOutcome expected = ReferenceContentSearch(content, list, caseSensitive, unicode, limit);
+        ASSERT_EQ(out.found, expected.found);
+        ASSERT_EQ(out.result, expected.result);
+        ASSERT_EQ(out.error, QString());
+    }
 }
 
 // A 150-byte string across the 100 MiB border is found: the overlap follows
@@ -365,7 +489,8 @@ TEST(CContentMatcherDefaultLimitTest, SparseFileJustAbove100MiBIsReadInTwoChunks
                                           false, {"Alpha"}, found, error));
     EXPECT_EQ(found, "Alpha, Alpha");
     EXPECT_EQ(error, QString());
-    EXPECT_LE(matcher.bufferCapacity(), CHUNK_LIMIT + 2);
+    // 100 MiB chunks stream through a buffer of one piece.
+    EXPECT_LE(matcher.bufferCapacity(), CContentMatcher::PIECE_BYTES + 2);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "engine/TextSearch.h"
+#include "platform/AsciiCase.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -74,6 +76,57 @@ TEST(TextSearchTest, SixteenBitSearchAgreesWithPlainSearch)
     }
 }
 
+// The text in mixed case, the needle folded: each level must answer as a
+// plain search in a folded copy. Around the letters sit the units that
+// differ from them, or from each other, only in the 0x20 bit (@ and `,
+// [ and {), which must not meet.
+template <typename Unit>
+void checkFoldedAgainstFoldedCopy(const std::basic_string<Unit>& needle)
+{
+    const auto fold = [](std::basic_string<Unit> text) {
+        for (Unit& unit : text)
+            unit = static_cast<Unit>(FoldAsciiUpper(static_cast<std::make_unsigned_t<Unit>>(unit)));
+        return text;
+    };
+    const auto flipCase = [](std::basic_string<Unit> text, std::size_t from) {
+        for (std::size_t k = from; k < text.size(); k += 2)
+            text[k] = static_cast<Unit>(text[k] ^ 0x20);
+        return text;
+    };
+    const std::basic_string<Unit> foldedNeedle = fold(needle);
+    for (std::size_t length = 0; length < 100; ++length) {
+        for (std::size_t at = 0; at <= length; at += 3) {
+            std::basic_string<Unit> text(length, static_cast<Unit>('.'));
+            for (std::size_t k = 0; k + needle.size() <= length; k += needle.size() + 2)
+                text.replace(k, needle.size(), flipCase(needle, k % 3));
+            if (at + needle.size() <= length)
+                text.replace(at, needle.size(), flipCase(needle, at % 2));
+            const bool expected = fold(text).find(foldedNeedle) != std::basic_string<Unit>::npos;
+            for (const SimdLevel level : runnableLevels()) {
+                ASSERT_EQ(ContainsFoldedText(text.data(), text.size(), foldedNeedle.data(), foldedNeedle.size(), level),
+                          expected)
+                    << nameOf(level) << ": length " << length << " at " << at << " needle size " << needle.size();
+            }
+        }
+    }
+}
+
+TEST(TextSearchTest, FoldedSearchAgreesWithSearchInAFoldedCopy)
+{
+    const std::string needles[] = {"t", "@", "Te", "tEsT", "d@[x", "`{Z", "\xe4" "bc", std::string(31, 'x') + "y",
+                                   std::string(70, 'a') + "b"};
+    for (const std::string& needle : needles) {
+        SCOPED_TRACE(needle.size());
+        checkFoldedAgainstFoldedCopy(needle);
+    }
+    const std::u16string wideNeedles[] = {u"t", u"tEsT", u"@[`{", u"\u00e4\u0161c", u"\u0141a",
+                                          std::u16string(20, u'x') + u"y", std::u16string(40, u'a') + u"b"};
+    for (const std::u16string& needle : wideNeedles) {
+        SCOPED_TRACE(needle.size());
+        checkFoldedAgainstFoldedCopy(needle);
+    }
+}
+
 TEST(TextSearchTest, SixteenBitMatchesOnlyWholeUnits)
 {
     // The bytes 54 00 65 00 ("Te") occur one byte off the unit grid.
@@ -107,15 +160,46 @@ TEST(TextSearchTest, TextLengthEndsAtTheFirstZeroUnit)
 TEST(TextSearchTest, FoldsOnlyAsciiLetters)
 {
     const std::string letters = "abcdefghijklmnopqrstuvwxyz-";
-    std::string narrow = "azAZ@[`{\xe4\xc4 0123456789" + letters + letters + "abcdefghij";
     const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ-";
-    const std::string expected = "AZAZ@[`{\xe4\xc4 0123456789" + upper + upper + "ABCDEFGHIJ";
-    FoldAsciiLetters(narrow.data(), narrow.size());
-    EXPECT_EQ(narrow, expected);
+    for (const SimdLevel level : runnableLevels()) {
+        SCOPED_TRACE(nameOf(level));
+        std::string narrow = "azAZ@[`{\xe4\xc4 0123456789" + letters + letters + "abcdefghij";
+        FoldAsciiLetters(narrow.data(), narrow.size(), level);
+        EXPECT_EQ(narrow, "AZAZ@[`{\xe4\xc4 0123456789" + upper + upper + "ABCDEFGHIJ");
 
-    std::u16string wide = u"az\u00e4\u0161\u0161\uff41 " + std::u16string(70, u'q');
-    FoldAsciiLetters(wide.data(), wide.size());
-    EXPECT_EQ(wide, u"AZ\u00e4\u0161\u0161\uff41 " + std::u16string(70, u'Q'));
+        std::u16string wide = u"az\u00e4\u0161\u0161\uff41 " + std::u16string(70, u'q');
+        FoldAsciiLetters(wide.data(), wide.size(), level);
+        EXPECT_EQ(wide, u"AZ\u00e4\u0161\u0161\uff41 " + std::u16string(70, u'Q'));
+    }
+}
+
+// Every byte value and every 16-bit unit, at every lane of a vector and in
+// the tail after the last whole vector.
+TEST(TextSearchTest, FoldAgreesWithTheCaseRuleOnEveryUnit)
+{
+    std::string narrow;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        for (int c = 0; c < 256; ++c)
+            narrow += static_cast<char>(c + repeat);
+    }
+    narrow += "abc";
+    std::u16string wide;
+    for (char32_t c = 0; c < 0x10000; ++c)
+        wide += static_cast<char16_t>(c);
+    wide += u"xyz";
+    for (const SimdLevel level : runnableLevels()) {
+        SCOPED_TRACE(nameOf(level));
+        std::string foldedNarrow = narrow;
+        FoldAsciiLetters(foldedNarrow.data(), foldedNarrow.size(), level);
+        for (std::size_t i = 0; i < narrow.size(); ++i) {
+            const auto unit = static_cast<unsigned char>(narrow[i]);
+            ASSERT_EQ(static_cast<unsigned char>(foldedNarrow[i]), FoldAsciiUpper(unit)) << i;
+        }
+        std::u16string foldedWide = wide;
+        FoldAsciiLetters(foldedWide.data(), foldedWide.size(), level);
+        for (std::size_t i = 0; i < wide.size(); ++i)
+            ASSERT_EQ(foldedWide[i], FoldAsciiUpper(wide[i])) << i;
+    }
 }
 
 }  // namespace
