@@ -332,9 +332,12 @@ TEST_F(SearchRunTest, UnreadableFileIsAnErrorRowForAnUnprivilegedUser)
 
 TEST_F(SearchRunTest, DuplicateSearchAnnouncesOnlyFromThePass)
 {
-    tree.file("a.txt", "same");
-    tree.file("b.txt", "same");
-    tree.file("c.txt", "diff");
+    // Longer than the first bytes the pass compares, so a and b need the
+    // second, whole-file sweep.
+    const QByteArray filler(5000, 'x');
+    tree.file("a.txt", "same" + filler);
+    tree.file("b.txt", "same" + filler);
+    tree.file("c.txt", "diff" + filler);
     tree.file("d.txt", "unique size");
     values.m_bDuplicates = true;
     ASSERT_TRUE(run());

@@ -49,7 +49,13 @@ TEST(OrderedWorkersTest, WaitingConsumerGetsItsTurnsAndTaskFailuresReachIt)
         return 7;
     });
     int turns = 0;
-    EXPECT_EQ(workers.Take([&] { release.store(++turns == 3); }, 1ms), 7);
+    EXPECT_EQ(workers.Take(
+                  [&] {
+                      if (++turns == 3)
+                          release.store(true);
+                  },
+                  1ms),
+              7);
     EXPECT_GE(turns, 3);
     EXPECT_THROW(workers.Take([] {}, 1ms), std::runtime_error);
 }
