@@ -1,7 +1,6 @@
 #include "engine/CDuplicatePass.h"
 
 #include "engine/CRunFeedback.h"
-#include "engine/MD5.h"
 #include "engine/OrderedWorkers.h"
 #include "engine/ProgressThrottle.h"
 #include "engine/RecordPath.h"
@@ -54,10 +53,8 @@ std::vector<State> closeGaps(CSearchErgebnisArray& results, const std::vector<St
 
 // The first bytes and their count: equal fingerprints are only a hint, the
 // MD5 digest decides. A file whose length changed since the walk is
-// reported at once. A file no longer than the prefix gets its MD5 digest
-// here, so it is not opened a second time.
-CDuplicatePass::DigestState prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fingerprint,
-                                              QString& reason)
+// reported at once.
+bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fingerprint, QString& reason)
 {
     char buffer[CDuplicatePass::PREFIX_LENGTH];
     std::uint64_t count = 0;
@@ -67,23 +64,16 @@ CDuplicatePass::DigestState prefixFingerprint(const CSearchErgebnis& record, CDu
         count = file.Read(buffer, sizeof buffer);
         if (file.Size() != record.m_nSize || count != std::min<std::uint64_t>(record.m_nSize, sizeof buffer)) {
             reason = LoadString(IDS_READ_ERROR);
-            return CDuplicatePass::DigestState::None;
+            return false;
         }
     } catch (const CFileException& failure) {
         reason = failure.GetErrorMessage();
-        return CDuplicatePass::DigestState::None;
-    }
-    if (count == record.m_nSize) {
-        MD5 md5;
-        md5.Update(buffer, static_cast<std::size_t>(count));
-        md5.Finalize();
-        fingerprint = md5.GetRawDigest();
-        return CDuplicatePass::DigestState::Whole;
+        return false;
     }
     const std::uint64_t hash = qHashBits(buffer, count, 0);
     std::memcpy(fingerprint.data(), &hash, sizeof hash);
     std::memcpy(fingerprint.data() + sizeof hash, &count, sizeof count);
-    return CDuplicatePass::DigestState::Prefix;
+    return true;
 }
 
 }  // namespace
@@ -211,9 +201,8 @@ CDuplicatePass::DigestOutcome CDuplicatePass::FirstDigest(const CSearchErgebnis&
     if (record.m_nSize == 0)
         return WholeDigest(record, checksummer);
     DigestOutcome outcome{DigestState::None, false, record.m_checksum, record.m_bChecksum, {}};
-    outcome.state = m_prefix(record, outcome.digest, outcome.reason);
-    // A file short enough to be read whole has its digest, and the text of it.
-    outcome.hasText = outcome.hasText || outcome.state == DigestState::Whole;
+    if (m_prefix(record, outcome.digest, outcome.reason))
+        outcome.state = DigestState::Prefix;
     return outcome;
 }
 

@@ -42,13 +42,9 @@ public:
     using ChecksumFunction =
         std::function<bool(const CSearchErgebnis&, CChecksummer&, Digest&, QString& text, QString& reason)>;
     using PairablePredicate = std::function<bool(const CSearchErgebnis&)>;
-    // What a record's m_checksum holds after a stage: nothing usable, the
-    // fingerprint of its first bytes, or its MD5 digest.
-    enum class DigestState : unsigned char { None, Prefix, Whole };
-    // Forms a fingerprint of a record's first PREFIX_LENGTH bytes, or its MD5
-    // digest when they are the whole file (Whole); None, with the reason, when
-    // the file cannot be read or no longer has the walk's size.
-    using PrefixFunction = std::function<DigestState(const CSearchErgebnis&, Digest&, QString& reason)>;
+    // Forms a fingerprint of a record's first PREFIX_LENGTH bytes; false when
+    // the file cannot be read or no longer has the walk's size, with the reason.
+    using PrefixFunction = std::function<bool(const CSearchErgebnis&, Digest&, QString& reason)>;
 
     static constexpr std::size_t PREFIX_LENGTH = 4096;
 
@@ -71,6 +67,10 @@ public:
     // Stage 1: m_bDuplicate is set exactly on the pairable records whose size
     // another pairable record has.
     static void MarkSharedSizes(CSearchErgebnisArray& results, const PairablePredicate& pairable);
+    // What a record's m_checksum holds after a stage: nothing usable, the
+    // fingerprint of its first bytes, or its MD5 digest.
+    enum class DigestState : unsigned char { None, Prefix, Whole };
+
     // Groups by size and digest: m_bDuplicate is set exactly on the records
     // in state wanted that share size and digest with another one in it.
     static void MarkSharedDigests(CSearchErgebnisArray& results, const std::vector<DigestState>& states,

@@ -78,10 +78,10 @@ protected:
                 const char prefix = m.prefix != 0 ? m.prefix : m.content;
                 if (r.Path() == m.path && prefix != 0 && prefix != '!') {
                     digest.fill(static_cast<unsigned char>(prefix));
-                    return CDuplicatePass::DigestState::Prefix;
+                    return true;
                 }
             }
-            return CDuplicatePass::DigestState::None;
+            return false;
         });
         pass.Run(*results);
     }

@@ -332,12 +332,9 @@ TEST_F(SearchRunTest, UnreadableFileIsAnErrorRowForAnUnprivilegedUser)
 
 TEST_F(SearchRunTest, DuplicateSearchAnnouncesOnlyFromThePass)
 {
-    // Longer than the first bytes the pass compares, so a and b need the
-    // second, whole-file sweep.
-    const QByteArray filler(5000, 'x');
-    tree.file("a.txt", "same" + filler);
-    tree.file("b.txt", "same" + filler);
-    tree.file("c.txt", "diff" + filler);
+    tree.file("a.txt", "same");
+    tree.file("b.txt", "same");
+    tree.file("c.txt", "diff");
     tree.file("d.txt", "unique size");
     values.m_bDuplicates = true;
     ASSERT_TRUE(run());
