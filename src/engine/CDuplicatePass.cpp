@@ -217,7 +217,7 @@ CDuplicatePass::DigestOutcome CDuplicatePass::WholeDigest(const CSearchErgebnis&
     return outcome;
 }
 
-void CDuplicatePass::ApplyDigest(CSearchErgebnis& record, DigestOutcome outcome, DigestState& state)
+void CDuplicatePass::ApplyDigest(CSearchErgebnis& record, const DigestOutcome& outcome, DigestState& state)
 {
     record.m_checksum = outcome.digest;
     record.m_bChecksum = outcome.hasText;

@@ -107,7 +107,7 @@ private:
     // shared; false when cancelled.
     bool CompleteDigests(CSearchErgebnisArray& results, std::vector<DigestState>& states, ProgressThrottle& throttle);
     DigestOutcome WholeDigest(const CSearchErgebnis& record, CChecksummer& checksummer) const;
-    void ApplyDigest(CSearchErgebnis& record, DigestOutcome outcome, DigestState& state);
+    void ApplyDigest(CSearchErgebnis& record, const DigestOutcome& outcome, DigestState& state);
     // The next outcome in order; the window gets its turns while it waits.
     DigestOutcome TakeNext(OrderedWorkers<DigestOutcome>& workers);
     void AnnounceMarked(const CSearchErgebnisArray& results);

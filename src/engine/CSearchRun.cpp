@@ -221,7 +221,8 @@ CSearchRun::ContentOutcome CSearchRun::ReadRecord(const CFormValues& values, con
     return outcome;
 }
 
-void CSearchRun::ApplyOutcome(const CFormValues& values, CSearchData& request, int index, ContentOutcome outcome)
+void CSearchRun::ApplyOutcome(const CFormValues& values, CSearchData& request, int index,
+                              const ContentOutcome& outcome)
 {
     CSearchErgebnis& record = request.m_arrResults.GetAt(index);
     if (outcome.isFound) {

@@ -77,7 +77,7 @@ private:
     std::vector<CContentMatcher> MakeMatchers(int count, const PieceReader::CancelCheck& inlineCheck);
     static ContentOutcome ReadRecord(const CFormValues& values, const QStringList& strings, bool statOnOpen,
                                      const CSearchErgebnis& record, CContentMatcher& matcher);
-    void ApplyOutcome(const CFormValues& values, CSearchData& request, int index, ContentOutcome outcome);
+    void ApplyOutcome(const CFormValues& values, CSearchData& request, int index, const ContentOutcome& outcome);
     void Finish(bool duplicates);
 
     CRunFeedback& m_feedback;
