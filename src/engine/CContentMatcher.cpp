@@ -245,7 +245,7 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
         SharedReadFile file;
         file.Open(nativePath, path);
         if (statusOnOpen) {
-            *statusOnOpen = {file.Size(), file.ModifiedTime()};
+            *statusOnOpen = {file.Size(), file.ModifiedTime(), file.Identity()};
             size = file.Size();
         }
         const bool chunked = size >= chunkLimit;

@@ -3,6 +3,7 @@
 #include "engine/Constants.h"
 #include "engine/PieceReader.h"
 #include "engine/ReadBuffer.h"
+#include "platform/FileIdentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +19,7 @@ struct OpenedFileStatus
 {
     std::uint64_t nSize = 0;
     timespec modified{};
+    FileIdentity identity;
 };
 
 // The search strings as they are looked for: folded unless the case counts,

@@ -229,6 +229,7 @@ void CSearchRun::ApplyOutcome(const CFormValues& values, CSearchData& request, i
         if (outcome.hasStatus) {
             record.m_nSize = outcome.opened.nSize;
             record.m_dtModified = COleDateTime::FromFileTime(outcome.opened.modified);
+            record.m_identity = outcome.opened.identity;
         }
         record.SetFound(outcome.found);
         if (!values.m_bDuplicates) {

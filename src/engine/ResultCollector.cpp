@@ -173,6 +173,7 @@ void ResultCollector::Collect(const WalkDirectoryPath& directory, const WalkEntr
     CSearchErgebnis& record = AddResult(directory, entry);
     record.m_dtModified = modified;
     record.m_nSize = entry.Size();
+    record.m_identity = entry.Identity();
 }
 
 // Size and time are left to the caller.

@@ -48,6 +48,7 @@ bool WalkEntry::Stat() const
             m_mode = info.st_mode;
             m_size = static_cast<std::uint64_t>(info.st_size);
             m_mtime = info.st_mtim;
+            m_identity = FileIdentity::FromStat(info);
         }
     }
     return m_statError == 0;
@@ -73,4 +74,10 @@ mode_t WalkEntry::Mode() const
 {
     Stat();
     return m_mode;
+}
+
+FileIdentity WalkEntry::Identity() const
+{
+    Stat();
+    return m_identity;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +42,8 @@ struct WalkEntry
     timespec ModifiedTime() const;
     // File type and permission bits; 0 when the stat failed.
     mode_t Mode() const;
+    // Device, inode and time of the lstat; unknown when the stat failed.
+    FileIdentity Identity() const;
 
 private:
     mutable QString m_name;
@@ -49,4 +53,5 @@ private:
     mutable int m_statError = 0;
     mutable std::uint64_t m_size = 0;
     mutable timespec m_mtime{};
+    mutable FileIdentity m_identity;
 };

@@ -11,6 +11,7 @@ CHint CHint::fromResult(const CSearchErgebnis& record)
     hint.m_strName = record.m_strName;
     hint.m_dtModified = record.m_dtModified;
     hint.m_nSize = record.m_nSize;
+    hint.m_identity = record.m_identity;
     hint.m_strChecksum = record.ChecksumText();
     hint.m_bDirectory = record.m_bDirectory;
     hint.m_strText = record.Found();

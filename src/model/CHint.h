@@ -3,6 +3,7 @@
 #include "framework/CObject.h"
 #include "model/SortKey.h"
 #include "platform/COleDateTime.h"
+#include "platform/FileIdentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,6 +32,7 @@ public:
     QString m_strName;
     COleDateTime m_dtModified;
     std::uint64_t m_nSize = 0;
+    FileIdentity m_identity;
     QString m_strChecksum;
     bool m_bDirectory = false;
     QString m_strText;

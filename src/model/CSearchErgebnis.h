@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/COleDateTime.h"
+#include "platform/FileIdentity.h"
 
 #include <QByteArray>
 #include <QSharedData>
@@ -38,6 +39,9 @@ public:
     QString m_strName;
     COleDateTime m_dtModified;  // last-write time, local
     std::uint64_t m_nSize = 0;
+    // The file the walk (or the content phase's open) saw; unknown for an
+    // entry whose stat was left to an open that has not happened.
+    FileIdentity m_identity;
     // Raw MD5 from the duplicate pass, which also keeps fingerprints here
     // while m_bChecksum is false.
     std::array<unsigned char, 16> m_checksum{};

@@ -50,6 +50,7 @@ ResultRow ResultRow::fromHint(const CHint& hint, const ResultRow* previous)
     row.m_nExtensionStart = static_cast<int>(CUtil::CutsOf(row.m_strName).extensionStart);
     row.m_dtModified = hint.m_dtModified;
     row.m_nSize = static_cast<std::int64_t>(hint.m_nSize);
+    row.m_identity = hint.m_identity;
     row.m_bDirectory = hint.m_bDirectory;
     row.SetFound(hint.m_strText);
     row.SetChecksum(hint.m_strChecksum);

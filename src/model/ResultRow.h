@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/COleDateTime.h"
+#include "platform/FileIdentity.h"
 
 #include <QByteArray>
 #include <QSharedData>
@@ -49,6 +50,8 @@ public:
     QString m_strName;        // name with extension
     COleDateTime m_dtModified;
     std::int64_t m_nSize = 0;
+    // The file the search saw, for the checks before a removal.
+    FileIdentity m_identity;
     int m_nExtensionStart = 0;  // in m_strName; a name has at most 255 bytes
     bool m_bDirectory = false;
 

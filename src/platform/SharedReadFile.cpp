@@ -86,6 +86,7 @@ void SharedReadFile::Open(const QByteArray& nativePath, const QString& displayPa
     m_size = static_cast<std::uint64_t>(info.st_size);
     m_position = 0;
     m_modified = info.st_mtim;
+    m_identity = FileIdentity::FromStat(info);
     lock();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -39,6 +41,7 @@ public:
     // Size and modification time as the open file's fstat gave them.
     std::uint64_t Size() const { return m_size; }
     timespec ModifiedTime() const { return m_modified; }
+    FileIdentity Identity() const { return m_identity; }
 
 private:
     // A file system that cannot lock is read unlocked.
@@ -52,4 +55,5 @@ private:
     std::uint64_t m_size = 0;
     std::uint64_t m_position = 0;
     timespec m_modified{};
+    FileIdentity m_identity;
 };

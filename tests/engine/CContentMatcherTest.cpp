@@ -324,8 +324,9 @@ TEST_F(ChunkedMatcherTest, SizeAndTimeFromTheOpenFile)
     EXPECT_EQ(error, QString());
     EXPECT_EQ(status.nSize, 2000u);
     EXPECT_EQ(COleDateTime::FromFileTime(status.modified), COleDateTime(2023, 7, 14, 9, 30, 0));
+    EXPECT_TRUE(status.identity.isKnown());
 
-    OpenedFileStatus untouched{77, {}};
+    OpenedFileStatus untouched{77, {}, {}};
     const QString missing = tree.path("missing");
     EXPECT_FALSE(small.FindStringsInFile(missing, QFile::encodeName(missing), 0, true, false, {"Test"}, found,
                                          error, &untouched));

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <utility>
 #include <unistd.h>
@@ -173,6 +174,9 @@ TEST_F(ResultCollectorFilterTest, ResultCarriesTheEntry)
         EXPECT_EQ(NativePathOf(result), QFile::encodeName(tree.path(name)));
         EXPECT_TRUE(result.Found().isEmpty());
         EXPECT_TRUE(result.ChecksumText().isEmpty());
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(tree.path(name)).constData(), &info), 0);
+        EXPECT_EQ(result.m_identity, FileIdentity::FromStat(info));
         if (name == "exact.txt") {
             EXPECT_EQ(result.m_nSize, 100u);
             EXPECT_EQ(result.m_dtModified, COleDateTime(2024, 3, 10, 23, 59, 59));
