@@ -8,7 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/varemo_listbench [rows] [screenshot.png]
 
 #include "model/CHint.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 #include "model/HintCodes.h"
 #include "model/SortKey.h"
 #include "ui/CVaremoView.h"

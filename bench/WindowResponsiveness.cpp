@@ -4,7 +4,7 @@
 // under xvfb-run or with QT_QPA_PLATFORM=offscreen:
 //     varemo_window_responsiveness DIR
 #include "framework/CRecentFileList.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 #include "ui/CMainFrame.h"
 #include "ui/CMyStatusBar.h"
 #include "ui/CTextView.h"

@@ -3,7 +3,7 @@
 #include "framework/CArchive.h"
 #include "framework/CArchiveException.h"
 #include "model/CFormValuesView.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 
 #include <QBuffer>
 

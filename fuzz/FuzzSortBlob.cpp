@@ -3,8 +3,8 @@
 // writing and reading the settings file again.
 #include "framework/CIniFile.h"
 #include "framework/LetterPairs.h"
-#include "model/CSortSettings.h"
-#include "model/SortSettingsStore.h"
+#include "document/CSortSettings.h"
+#include "document/SortSettingsStore.h"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 #include "app/SettingsFile.h"
 #include "framework/CIniFile.h"
 #include "framework/Profile.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 #include "ui/CMainFrame.h"
 #include "ui/CommandIds.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/CRecentFileList.h"
-#include "model/SortSettingsStore.h"
+#include "document/SortSettingsStore.h"
 
 #include <QStringList>
 

@@ -3,39 +3,54 @@
 #include "cli/CliOptions.h"
 #include "cli/ConsoleFeedback.h"
 #include "cli/ResultPrinter.h"
+#include "document/CVaremoDoc.h"
 #include "engine/CSearchRun.h"
 #include "engine/OrderedWorkers.h"
+#include "engine/SearchQuery.h"
 #include "model/CFormValues.h"
-#include "model/CFormValuesView.h"
-#include "model/CVaremoDoc.h"
 #include "platform/FileError.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <exception>
+#include <stop_token>
+#include <thread>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-static_assert(std::atomic<bool>::is_always_lock_free, "the SIGINT handler writes the cancel flag");
+// The handler may only make async-signal-safe calls: it writes a byte to a
+// pipe, and a watcher thread turns it into the run's stop request.
+int g_wakeFd = -1;
 
-std::atomic<bool>* g_pCancel = nullptr;
+constexpr char INTERRUPTED = 1;
+constexpr char DONE = 0;
 
 void onInterrupt(int)
 {
-    if (g_pCancel)
-        g_pCancel->store(true);
+    [[maybe_unused]] const ssize_t written = ::write(g_wakeFd, &INTERRUPTED, 1);
 }
 
-// The first Ctrl+C cancels the run, which then ends normally; a second one
+// The first Ctrl+C stops the run, which then ends normally; a second one
 // ends the program at once (the handler resets itself).
 class InterruptScope
 {
 public:
-    explicit InterruptScope(std::atomic<bool>& cancel)
+    explicit InterruptScope(std::stop_source stop)
     {
-        g_pCancel = &cancel;
+        if (::pipe2(m_pipe, O_CLOEXEC) != 0)
+            return;  // without a pipe Ctrl+C simply ends the program
+        g_wakeFd = m_pipe[1];
+        m_watcher = std::thread([readFd = m_pipe[0], stop]() mutable {
+            char byte = DONE;
+            ssize_t n = 0;
+            while ((n = ::read(readFd, &byte, 1)) < 0 && errno == EINTR) {
+            }
+            if (n == 1 && byte == INTERRUPTED)
+                stop.request_stop();
+        });
         struct sigaction action {};
         action.sa_handler = onInterrupt;
         action.sa_flags = SA_RESETHAND;
@@ -44,14 +59,22 @@ public:
     }
     ~InterruptScope()
     {
+        if (!m_watcher.joinable())
+            return;
         ::sigaction(SIGINT, &m_previous, nullptr);
-        g_pCancel = nullptr;
+        [[maybe_unused]] const ssize_t written = ::write(m_pipe[1], &DONE, 1);
+        m_watcher.join();
+        g_wakeFd = -1;
+        ::close(m_pipe[0]);
+        ::close(m_pipe[1]);
     }
     InterruptScope(const InterruptScope&) = delete;
     InterruptScope& operator=(const InterruptScope&) = delete;
 
 private:
+    int m_pipe[2] = {-1, -1};
     struct sigaction m_previous {};
+    std::thread m_watcher;
 };
 
 }  // namespace
@@ -76,38 +99,43 @@ int CliApplication::RunChecked(const QList<QByteArray>& args)
         std::fputs(CliOptions::HelpText().toUtf8().constData(), m_out);
         return std::fflush(m_out) == 0 && !std::ferror(m_out) ? 0 : OutputError();
     }
-    // The document reads a .vrx file through its form view, as the window does.
+    // A .vrx file is read by the document, as in the window.
     CVaremoDoc document;
-    CFormValuesView form;
-    document.AddView(&form);
-    CliOptions::SetFreshDefaults(form.m_values);
+    CFormValues values;
+    CliOptions::SetFreshDefaults(values);
+    document.SetForm(values);
     if (!options.m_strOpenPath.isEmpty() && !document.OnOpenDocument(options.m_strOpenPath)) {
         PrintError(document.GetLastError());
         return 1;
     }
-    CFormValues values = form.m_values;
+    values = document.Form();
     options.ApplyOverrides(values);
     if (values.m_strDirectory.isEmpty() && options.m_strOpenPath.isEmpty())
         return UsageError(QStringLiteral("Kein Startverzeichnis angegeben."));
-    return Search(values, options.m_nativeDirectory, options.m_nThreads, document);
+    return Search(values, options.m_nativeDirectory, options.m_nThreads);
 }
 
-int CliApplication::Search(const CFormValues& values, const QByteArray& nativeDirectory, int threads,
-                           CVaremoDoc& document)
+int CliApplication::Search(const CFormValues& values, const QByteArray& nativeDirectory, int threads)
 {
     ConsoleFeedback feedback(m_errors, EscapingFor(m_errors) == Escaping::Terminal);
+    QueryError invalid;
+    const std::optional<SearchQuery> query = SearchQuery::FromForm(values, nativeDirectory, invalid);
+    if (!query) {
+        feedback.ShowMessage(invalid.messageId, invalid.argument);
+        return 1;
+    }
     ResultPrinter printer(feedback, m_errors, EscapingFor(m_errors));
-    document.AddView(&printer);
-    CSearchRun run(feedback, document, nullptr, document.m_bBusy);
+    CSearchRun run(printer);
     run.setWorkerThreads(threads > 0 ? threads : DefaultWorkerThreads());
-
-    InterruptScope interrupt(feedback.m_bCancel);
-    const bool ran = run.Run(values, nativeDirectory);
-    document.RemoveView(&printer);
+    std::stop_source stop;
+    {
+        InterruptScope interrupt(stop);
+        run.Run(*query, stop.get_token());
+    }
     feedback.ClearLine();
-    if (ran && !printer.WriteRows(m_out, EscapingFor(m_out)))
+    if (!printer.WriteRows(m_out, EscapingFor(m_out)))
         return OutputError();
-    return ran ? 0 : 1;
+    return 0;
 }
 
 Escaping CliApplication::EscapingFor(std::FILE* stream)

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 
-class CVaremoDoc;
 struct CFormValues;
 
 // varemo-cli: parses the options, runs one search and prints its rows.
@@ -26,7 +25,7 @@ public:
 private:
     int RunChecked(const QList<QByteArray>& args);
     // threads: 0 for one per core.
-    int Search(const CFormValues& values, const QByteArray& nativeDirectory, int threads, CVaremoDoc& document);
+    int Search(const CFormValues& values, const QByteArray& nativeDirectory, int threads);
     int UsageError(const QString& message);
     // Reports the errno of a failed write to the output; returns 3, or 0
     // without a word when the reader has gone (EPIPE).

@@ -1,6 +1,7 @@
 #include "cli/ConsoleFeedback.h"
 
 #include "cli/CellEscaping.h"
+#include "document/RunTexts.h"
 #include "framework/StringTable.h"
 
 #include <algorithm>
@@ -62,15 +63,16 @@ void ConsoleFeedback::SetProgressStep(int done, int total)
     Redraw();
 }
 
-void ConsoleFeedback::Progress(int /*value*/, int mode, int textId)
+void ConsoleFeedback::StartPhase(RunPhase phase)
 {
-    if (mode == PROGRESS_START) {
-        m_strStatus = textId != 0 ? LoadString(textId) : QString();
-        Redraw();
-    } else if (mode == PROGRESS_STOP) {
-        m_strStatus.clear();
-        Redraw();
-    }
+    m_strStatus = LoadString(PhaseCaptionId(phase));
+    Redraw();
+}
+
+void ConsoleFeedback::EndPhase()
+{
+    m_strStatus.clear();
+    Redraw();
 }
 
 void ConsoleFeedback::ShowMessage(int stringId, const QString& arg)

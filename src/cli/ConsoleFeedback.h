@@ -1,26 +1,31 @@
 #pragma once
 
-#include "engine/CRunFeedback.h"
+#include "model/RunEvents.h"
 
 #include <QString>
 
 #include <cstdio>
 
-// The run feedback of the command-line front end: validation messages on the
-// error stream, and when that is a terminal one progress line redrawn in
-// place (the run already throttles its calls) and control characters of the
+// The command-line front end's status: validation messages on the error
+// stream, and when that is a terminal one progress line redrawn in place
+// (the run already throttles its reports) and control characters of the
 // messages shown escaped.
-class ConsoleFeedback : public CRunFeedback
+class ConsoleFeedback
 {
 public:
     // terminal: errors is a terminal.
     ConsoleFeedback(std::FILE* errors, bool terminal);
 
-    void SetStatusText(const QString& text) override;
-    void SetFileCount(int n) override;
-    void SetProgressStep(int done, int total) override;
-    void Progress(int value, int mode, int textId = 0) override;
-    void ShowMessage(int stringId, const QString& arg = QString()) override;
+    // The walk's directory, then its count of entries.
+    void SetStatusText(const QString& text);
+    void SetFileCount(int n);
+    // "done/total" of the phase shown.
+    void SetProgressStep(int done, int total);
+    // The phase's caption while it lasts.
+    void StartPhase(RunPhase phase);
+    void EndPhase();
+    // A validation message of the string table; %s or %1 replaced by arg.
+    void ShowMessage(int stringId, const QString& arg = QString());
 
     // Removes the progress line, so that other output starts on a clean line.
     void ClearLine();

@@ -2,9 +2,9 @@
 
 #include "cli/CellEscaping.h"
 #include "cli/ConsoleFeedback.h"
-#include "model/CHint.h"
+#include "document/RunTexts.h"
+#include "model/CSearchErgebnis.h"
 #include "model/CompareRows.h"
-#include "model/HintCodes.h"
 #include "model/SortKey.h"
 #include "util/CUtil.h"
 
@@ -55,7 +55,7 @@ void appendNativeParts(QByteArray& out, const QByteArray& path, Escaping escapin
 }
 
 // The size cell as GroupThousands writes it: '.' between groups of three.
-void appendGroupedSize(QByteArray& out, std::int64_t size)
+void appendGroupedSize(QByteArray& out, std::uint64_t size)
 {
     char digits[24];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, size);
@@ -121,41 +121,59 @@ ResultPrinter::ResultPrinter(ConsoleFeedback& feedback, std::FILE* errors, Escap
 {
 }
 
-void ResultPrinter::OnUpdate(CView*, int code, CObject* hint)
+void ResultPrinter::onStarted(const RunStart&)
 {
-    const CHint* data = dynamic_cast<const CHint*>(hint);
-    switch (code) {
-    case HINT_CLEAR:
-        m_rows.clear();
-        break;
-    case HINT_ADD_RESULT:
-        if (data && data->m_bValid)
-            AddRow(*data);
-        break;
-    case HINT_ADD_ERROR:
-        if (data && data->m_bValid)
-            WriteError(*data);
-        break;
-    case HINT_SORT:
-        if (data && data->m_pSortCriteria)
-            SortRows(m_rows, data->m_pSortCriteria);
-        break;
-    default:
-        break;
-    }
+    m_rows.clear();
+    m_feedback.SetFileCount(0);
 }
 
-void ResultPrinter::AddRow(const CHint& hint)
+void ResultPrinter::onResults(std::span<const CSearchErgebnis> results)
 {
-    const ResultRow* previous = m_rows.empty() ? nullptr : &m_rows.back();
-    m_rows.push_back(ResultRow::fromHint(hint, previous));
+    for (const CSearchErgebnis& record : results)
+        m_rows.push_back(ResultRow::fromRecord(record));
 }
 
-void ResultPrinter::WriteError(const CHint& hint)
+void ResultPrinter::onErrors(std::span<const RunError> errors)
 {
-    const QByteArray path = hint.m_nativePath.isEmpty() ? hint.m_strPath.toUtf8() : hint.m_nativePath;
+    for (const RunError& error : errors)
+        WriteError(error);
+}
+
+void ResultPrinter::onStatus(const QString& directory)
+{
+    m_feedback.SetStatusText(directory);
+}
+
+void ResultPrinter::onEntryCount(int entries)
+{
+    m_feedback.SetFileCount(entries);
+}
+
+void ResultPrinter::onPhaseStarted(RunPhase phase, int)
+{
+    m_feedback.StartPhase(phase);
+}
+
+void ResultPrinter::onProgress(int done, int total)
+{
+    m_feedback.SetProgressStep(done, total);
+}
+
+void ResultPrinter::onPhaseEnded()
+{
+    m_feedback.EndPhase();
+}
+
+void ResultPrinter::onFinished(const RunSummary& summary)
+{
+    SortRows(m_rows, summary.sortKeys);
+}
+
+void ResultPrinter::WriteError(const RunError& error)
+{
+    const QByteArray path = error.nativePath.isEmpty() ? error.path.toUtf8() : error.nativePath;
     const QByteArray line = EscapeCell(path, m_errorEscaping) + '\t'
-                            + EscapeCell(hint.m_strText.toUtf8(), m_errorEscaping) + '\n';
+                            + EscapeCell(RunErrorText(error).toUtf8(), m_errorEscaping) + '\n';
     m_feedback.ClearLine();
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), m_errors);
 }

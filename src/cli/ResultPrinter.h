@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/CellEscaping.h"
-#include "framework/CView.h"
+#include "engine/RunSink.h"
 #include "model/ResultRow.h"
 
 #include <QByteArray>
@@ -12,15 +12,24 @@
 
 class ConsoleFeedback;
 
-// The command-line front end's view of a run: keeps the result rows as the
-// result list would (sorted by HINT_SORT) and writes each error row at once.
-class ResultPrinter : public CView
+// The command-line front end's sink of a run: keeps the result rows as the
+// result list would (sorted as the run ends), writes each error row at once
+// and passes the progress on to the console.
+class ResultPrinter : public RunSink
 {
 public:
     // errorEscaping: Terminal when errors is one.
     ResultPrinter(ConsoleFeedback& feedback, std::FILE* errors, Escaping errorEscaping = Escaping::Cells);
 
-    void OnUpdate(CView* sender, int code, CObject* hint) override;
+    void onStarted(const RunStart& start) override;
+    void onResults(std::span<const CSearchErgebnis> results) override;
+    void onErrors(std::span<const RunError> errors) override;
+    void onStatus(const QString& directory) override;
+    void onEntryCount(int entries) override;
+    void onPhaseStarted(RunPhase phase, int total) override;
+    void onProgress(int done, int total) override;
+    void onPhaseEnded() override;
+    void onFinished(const RunSummary& summary) override;
 
     // One tab-separated line per row, in the present order (escaping:
     // Terminal when out is one). False when the stream could not take them
@@ -32,8 +41,7 @@ public:
     static void AppendRow(QByteArray& out, const ResultRow& row);
 
 private:
-    void AddRow(const CHint& hint);
-    void WriteError(const CHint& hint);
+    void WriteError(const RunError& error);
 
     ConsoleFeedback& m_feedback;
     std::FILE* m_errors;

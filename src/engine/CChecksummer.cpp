@@ -1,7 +1,6 @@
 #include "engine/CChecksummer.h"
 
 #include "engine/MD5.h"
-#include "framework/StringTable.h"
 #include "platform/FileError.h"
 #include "platform/SharedReadFile.h"
 
@@ -22,12 +21,12 @@ CChecksummer::CChecksummer(std::size_t chunkLimit)
 }
 
 bool CChecksummer::FileChecksum(const QString& path, const QByteArray& nativePath, std::uint64_t size,
-                                std::array<unsigned char, 16>& digest, QString& text, QString* reason)
+                                std::array<unsigned char, 16>& digest, QString& text, ReadFailure* failure)
 {
     digest.fill(0);
     text.clear();
-    if (reason)
-        reason->clear();
+    if (failure)
+        *failure = {};
     if (size == 0)
         return true;
     const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_readSize));
@@ -45,15 +44,15 @@ bool CChecksummer::FileChecksum(const QString& path, const QByteArray& nativePat
         }
         if (reader.isCancelled())
             return false;
-    } catch (const CFileException& failure) {
-        if (reason)
-            *reason = failure.GetErrorMessage();
+    } catch (const CFileException& exception) {
+        if (failure)
+            *failure = ReadFailure::fromException(exception);
         return false;
     }
     // Bytes that were not digested must never pair.
     if (digested != size) {
-        if (reason)
-            *reason = LoadString(IDS_READ_ERROR);
+        if (failure)
+            failure->kind = ReadFailure::Kind::ShortRead;
         return false;
     }
     md5.Finalize();

@@ -3,6 +3,7 @@
 #include "engine/Constants.h"
 #include "engine/PieceReader.h"
 #include "engine/ReadBuffer.h"
+#include "model/RunEvents.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,14 +22,13 @@ public:
     // Otherwise digests the file up to the size it had when opened. The
     // digest stands for exactly size bytes or for nothing: a file whose
     // length then differs from size (it changed since the walk) fails with
-    // reason "Lesefehler".
-    // False, with a zero digest, an empty text and the reason (a German
-    // message; empty when cancelled), when the file cannot be opened or read
-    // (missing, locked, no access, a directory, link or special file) or the
-    // cancel check stopped the read. Running out of memory throws
-    // std::bad_alloc.
+    // a ShortRead.
+    // False, with a zero digest, an empty text and the failure (none when
+    // cancelled), when the file cannot be opened or read (missing, locked,
+    // no access, a directory, link or special file) or the cancel check
+    // stopped the read. Running out of memory throws std::bad_alloc.
     bool FileChecksum(const QString& path, const QByteArray& nativePath, std::uint64_t size,
-                      std::array<unsigned char, 16>& digest, QString& text, QString* reason = nullptr);
+                      std::array<unsigned char, 16>& digest, QString& text, ReadFailure* failure = nullptr);
 
     // Asked between the pieces of a file's read.
     void setCancelCheck(PieceReader::CancelCheck check) { m_isCancelled = std::move(check); }

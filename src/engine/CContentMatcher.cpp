@@ -1,7 +1,6 @@
 #include "engine/CContentMatcher.h"
 
 #include "engine/TextSearch.h"
-#include "framework/StringTable.h"
 #include "platform/CodePage.h"
 #include "platform/SharedReadFile.h"
 #include "platform/FileError.h"
@@ -16,7 +15,6 @@ namespace {
 
 constexpr std::size_t OVERLAP = 100;
 constexpr char16_t BYTE_ORDER_MARK = 0xFEFF;
-constexpr qsizetype MESSAGE_LIMIT = 1000;  // characters, terminator included
 
 QString foldedCopy(const QString& text, bool caseSensitive)
 {
@@ -229,10 +227,10 @@ CContentMatcher::CContentMatcher(std::size_t chunkLimit, std::size_t pieceBytes)
 
 bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& nativePath, std::uint64_t size,
                                         bool caseSensitive, bool unicode, const QStringList& strings,
-                                        QString& found, QString& error, OpenedFileStatus* statusOnOpen)
+                                        QString& found, ReadFailure& failure, OpenedFileStatus* statusOnOpen)
 {
     found.clear();
-    error.clear();
+    failure = {};
     if (strings.isEmpty())
         return true;
     const SearchNeedles& needles = needlesFor(strings, caseSensitive);
@@ -254,11 +252,11 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
         PieceReader reader(file, m_isCancelled, piece);
         const std::uint64_t total = searchChunks(file, reader, buffer, piece, chunk, chunked, search);
         if (total != size && !reader.isCancelled())
-            error = LoadString(IDS_READ_ERROR);
-    } catch (const CFileException& failure) {
-        error = failure.GetErrorMessage().left(MESSAGE_LIMIT - 1);
+            failure.kind = ReadFailure::Kind::ShortRead;
+    } catch (const CFileException& exception) {
+        failure = ReadFailure::fromException(exception);
     } catch (const std::bad_alloc&) {
-        error = LoadString(IDS_OUT_OF_MEMORY);
+        failure.kind = ReadFailure::Kind::OutOfMemory;
     }
     if (search.anyFound())
         removeTrailingSeparators(found);

@@ -3,6 +3,7 @@
 #include "engine/Constants.h"
 #include "engine/PieceReader.h"
 #include "engine/ReadBuffer.h"
+#include "model/RunEvents.h"
 #include "platform/FileIdentity.h"
 
 #include <QByteArray>
@@ -74,15 +75,15 @@ public:
 
     // True when a string was found (at once for an empty list, without
     // opening the file). found: the found strings, unchanged, in list order
-    // once per chunk they occur in, joined by ", "; error: a German message,
-    // "Lesefehler" when the bytes read differ from size, or empty. Strings
-    // found before a failure stay found. Never throws.
+    // once per chunk they occur in, joined by ", "; failure: why the file
+    // could not be read to its end (ShortRead when the bytes read differ from
+    // size), or none. Strings found before a failure stay found. Never throws.
     // statusOnOpen: for a caller that has no size yet. size is then ignored:
     // the open file's own size counts, and it and the modification time are
     // stored there once the file is open (untouched when the open fails).
     bool FindStringsInFile(const QString& path, const QByteArray& nativePath, std::uint64_t size,
                            bool caseSensitive, bool unicode, const QStringList& strings,
-                           QString& found, QString& error, OpenedFileStatus* statusOnOpen = nullptr);
+                           QString& found, ReadFailure& failure, OpenedFileStatus* statusOnOpen = nullptr);
 
     std::size_t bufferCapacity() const { return m_buffer.capacity(); }
 

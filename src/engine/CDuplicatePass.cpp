@@ -1,20 +1,14 @@
 #include "engine/CDuplicatePass.h"
 
-#include "engine/CRunFeedback.h"
 #include "engine/OrderedWorkers.h"
 #include "engine/ProgressThrottle.h"
 #include "engine/RecordPath.h"
-#include "framework/CDocument.h"
-#include "framework/StringTable.h"
-#include "model/CHint.h"
+#include "engine/RunSink.h"
 #include "model/CSearchErgebnisArray.h"
-#include "model/HintCodes.h"
-#include "platform/FileError.h"
 #include "platform/SharedReadFile.h"
 
 #include <QHashFunctions>
 
-#include <chrono>
 #include <cstring>
 #include <unordered_map>
 
@@ -54,7 +48,7 @@ std::vector<State> closeGaps(CSearchErgebnisArray& results, const std::vector<St
 // The first bytes and their count: equal fingerprints are only a hint, the
 // MD5 digest decides. A file whose length changed since the walk is
 // reported at once.
-bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fingerprint, QString& reason)
+bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fingerprint, ReadFailure& failure)
 {
     char buffer[CDuplicatePass::PREFIX_LENGTH];
     std::uint64_t count = 0;
@@ -63,11 +57,11 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
         file.Open(NativePathOf(record), record.Path());
         count = file.Read(buffer, sizeof buffer);
         if (file.Size() != record.m_nSize || count != std::min<std::uint64_t>(record.m_nSize, sizeof buffer)) {
-            reason = LoadString(IDS_READ_ERROR);
+            failure.kind = ReadFailure::Kind::ShortRead;
             return false;
         }
-    } catch (const CFileException& failure) {
-        reason = failure.GetErrorMessage();
+    } catch (const CFileException& exception) {
+        failure = ReadFailure::fromException(exception);
         return false;
     }
     const std::uint64_t hash = qHashBits(buffer, count, 0);
@@ -78,31 +72,23 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
 
 }  // namespace
 
-CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CView* sender, TickSource ticks)
-    : m_feedback(feedback), m_document(document), m_sender(sender), m_ticks(std::move(ticks)),
-      m_pumpThrottle(m_ticks, PUMP_INTERVAL),
+CDuplicatePass::CDuplicatePass(RunSink& sink, std::stop_token stop, TickSource ticks)
+    : m_sink(sink), m_stop(std::move(stop)), m_ticks(std::move(ticks)),
       m_checksum([](const CSearchErgebnis& record, CChecksummer& checksummer, Digest& digest, QString& text,
-                    QString& reason) {
+                    ReadFailure& failure) {
           return checksummer.FileChecksum(record.Path(), NativePathOf(record), record.m_nSize, digest, text,
-                                          &reason);
+                                          &failure);
       }),
       m_prefix(prefixFingerprint), m_isPairable(isPairableEntry)
 {
 }
 
-// The window lets the user act only in CheckCancel: a single reader asks it
-// once per pump interval, and the flag (raised by Ctrl+C) between every two
-// pieces. Workers only look at the flag; the pass's own thread asks the
-// window while it waits for them.
+// Every checksummer stops between two pieces of a file once the run is asked to.
 void CDuplicatePass::PrepareCheckers()
 {
     m_checksummers = std::vector<CChecksummer>(static_cast<std::size_t>(m_nWorkerThreads));
-    for (CChecksummer& checksummer : m_checksummers) {
-        if (m_nWorkerThreads == 1)
-            checksummer.setCancelCheck([this] { return isCancelDue(); });
-        else
-            checksummer.setCancelCheck([this] { return m_feedback.m_bCancel.load(); });
-    }
+    for (CChecksummer& checksummer : m_checksummers)
+        checksummer.setCancelCheck([stop = m_stop] { return stop.stop_requested(); });
 }
 
 std::vector<int> CDuplicatePass::MarkedFromLast(const CSearchErgebnisArray& results)
@@ -115,32 +101,19 @@ std::vector<int> CDuplicatePass::MarkedFromLast(const CSearchErgebnisArray& resu
     return marked;
 }
 
-bool CDuplicatePass::isCancelDue()
-{
-    return m_pumpThrottle.isDue() ? m_feedback.CheckCancel() : m_feedback.m_bCancel.load();
-}
-
-// Between progress updates the window still gets its turn; a cancel is acted
-// on at the next update, as before.
-void CDuplicatePass::PumpEvents()
-{
-    if (m_pumpThrottle.isDue())
-        m_feedback.CheckCancel();
-}
-
 void CDuplicatePass::Run(CSearchErgebnisArray& results)
 {
     ProgressThrottle throttle(m_ticks);
     PrepareCheckers();
-    m_feedback.Progress(results.GetCount(), PROGRESS_START, IDS_DUPLICATE_TEST);
+    m_sink.onPhaseStarted(RunPhase::DuplicateTest, results.GetCount());
     MarkSharedSizes(results, m_isPairable);
     std::vector<DigestState> states = FormDigests(results, throttle);
-    if (!m_feedback.CheckCancel() && CompleteDigests(results, states, throttle)) {
+    if (!m_stop.stop_requested() && CompleteDigests(results, states, throttle)) {
         MarkSharedDigests(results, states);
-        if (!m_feedback.CheckCancel())
+        if (!m_stop.stop_requested())
             AnnounceMarked(results);
     }
-    m_feedback.Progress(0, PROGRESS_STOP);
+    m_sink.onPhaseEnded();
 }
 
 void CDuplicatePass::MarkSharedSizes(CSearchErgebnisArray& results, const PairablePredicate& pairable)
@@ -177,19 +150,18 @@ std::vector<CDuplicatePass::DigestState> CDuplicatePass::FormDigests(CSearchErge
             results.MarkForRemoval(i);
         } else {
             record.m_bDuplicate = false;
-            ApplyDigest(record, TakeNext(workers), states[static_cast<std::size_t>(i)]);
+            ApplyDigest(record, workers.Take(), states[static_cast<std::size_t>(i)]);
         }
-        if (throttle.isDue()) {
-            m_feedback.SetProgressStep(k, count);
-            if (m_feedback.CheckCancel()) {
-                handled = k + 1;
-                break;
-            }
-        } else {
-            PumpEvents();
+        if (throttle.isDue())
+            m_sink.onProgress(k, count);
+        if (m_stop.stop_requested()) {
+            handled = k + 1;
+            break;
         }
     }
-    m_feedback.SetProgressStep(handled, count);
+    m_sink.onProgress(handled, count);
+    // The workers read records until they are joined; only then may gaps close.
+    workers.Stop();
     return closeGaps(results, states);
 }
 
@@ -201,7 +173,7 @@ CDuplicatePass::DigestOutcome CDuplicatePass::FirstDigest(const CSearchErgebnis&
     if (record.m_nSize == 0)
         return WholeDigest(record, checksummer);
     DigestOutcome outcome{DigestState::None, false, record.m_checksum, record.m_bChecksum, {}};
-    if (m_prefix(record, outcome.digest, outcome.reason))
+    if (m_prefix(record, outcome.digest, outcome.failure))
         outcome.state = DigestState::Prefix;
     return outcome;
 }
@@ -211,7 +183,7 @@ CDuplicatePass::DigestOutcome CDuplicatePass::WholeDigest(const CSearchErgebnis&
 {
     QString text;
     DigestOutcome outcome{DigestState::None, true, record.m_checksum, record.m_bChecksum, {}};
-    if (m_checksum(record, checksummer, outcome.digest, text, outcome.reason))
+    if (m_checksum(record, checksummer, outcome.digest, text, outcome.failure))
         outcome.state = DigestState::Whole;
     outcome.hasText = !text.isEmpty();
     return outcome;
@@ -223,9 +195,9 @@ void CDuplicatePass::ApplyDigest(CSearchErgebnis& record, const DigestOutcome& o
     record.m_bChecksum = outcome.hasText;
     state = outcome.state;
     // A read stopped by a cancel is no fault of the file.
-    const bool cancelled = outcome.whole && outcome.reason.isEmpty() && m_feedback.m_bCancel.load();
+    const bool cancelled = outcome.whole && !outcome.failure.isFailed() && m_stop.stop_requested();
     if (state == DigestState::None && !cancelled)
-        AnnounceError(record, outcome.reason);
+        AnnounceError(record, outcome.failure);
 }
 
 bool CDuplicatePass::CompleteDigests(CSearchErgebnisArray& results, std::vector<DigestState>& states,
@@ -236,7 +208,7 @@ bool CDuplicatePass::CompleteDigests(CSearchErgebnisArray& results, std::vector<
     const int candidates = static_cast<int>(order.size());
     if (candidates == 0)
         return true;
-    m_feedback.Progress(candidates, PROGRESS_START, IDS_DUPLICATE_TEST);
+    m_sink.onPhaseStarted(RunPhase::DuplicateTest, candidates);
     OrderedWorkers<DigestOutcome> workers(m_nWorkerThreads, order.size(), [&](std::size_t position, int worker) {
         return WholeDigest(results.GetAt(order[position]), m_checksummers[static_cast<std::size_t>(worker)]);
     });
@@ -244,21 +216,13 @@ bool CDuplicatePass::CompleteDigests(CSearchErgebnisArray& results, std::vector<
         const int i = order[static_cast<std::size_t>(k)];
         CSearchErgebnis& record = results.GetAt(i);
         record.m_bDuplicate = false;
-        ApplyDigest(record, TakeNext(workers), states[static_cast<std::size_t>(i)]);
-        if (throttle.isDue()) {
-            m_feedback.SetProgressStep(k, candidates);
-            if (m_feedback.CheckCancel())
-                return false;
-        } else {
-            PumpEvents();
-        }
+        ApplyDigest(record, workers.Take(), states[static_cast<std::size_t>(i)]);
+        if (throttle.isDue())
+            m_sink.onProgress(k, candidates);
+        if (m_stop.stop_requested())
+            return false;
     }
     return true;
-}
-
-CDuplicatePass::DigestOutcome CDuplicatePass::TakeNext(OrderedWorkers<DigestOutcome>& workers)
-{
-    return workers.Take([this] { PumpEvents(); }, std::chrono::milliseconds(PUMP_INTERVAL));
 }
 
 void CDuplicatePass::MarkSharedDigests(CSearchErgebnisArray& results, const std::vector<DigestState>& states,
@@ -289,18 +253,13 @@ void CDuplicatePass::AnnounceMarked(const CSearchErgebnisArray& results)
 {
     for (int i = 0; i < results.GetCount(); ++i) {
         const CSearchErgebnis& record = results.GetAt(i);
-        if (!record.m_bDuplicate)
-            continue;
-        CHint hint = CHint::fromResult(record);
-        m_document.UpdateAllViews(m_sender, HINT_ADD_RESULT, &hint);
+        if (record.m_bDuplicate)
+            m_sink.onResults({&record, 1});
     }
 }
 
-void CDuplicatePass::AnnounceError(const CSearchErgebnis& record, const QString& reason)
+void CDuplicatePass::AnnounceError(const CSearchErgebnis& record, const ReadFailure& failure)
 {
-    QString text = LoadString(IDS_CHECKSUM_FAILED);
-    if (!reason.isEmpty())
-        text += QStringLiteral(": ") + reason;
-    CHint hint = CHint::fromError(record.Path(), text, record.NativeBytes());
-    m_document.UpdateAllViews(m_sender, HINT_ADD_ERROR, &hint);
+    const RunError error{record.Path(), record.NativeBytes(), RunError::Stage::Checksum, failure};
+    m_sink.onErrors({&error, 1});
 }

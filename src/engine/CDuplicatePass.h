@@ -3,6 +3,7 @@
 #include "engine/CChecksummer.h"
 #include "engine/OrderedWorkers.h"
 #include "engine/ProgressThrottle.h"
+#include "model/RunEvents.h"
 #include "platform/TickCount.h"
 
 #include <QByteArray>
@@ -11,16 +12,15 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <stop_token>
 #include <vector>
 
-class CDocument;
-class CRunFeedback;
 class CSearchErgebnis;
 class CSearchErgebnisArray;
-class CView;
+class RunSink;
 
 // Keeps the results that have a partner of equal size and equal MD5 digest,
-// fills their checksums and announces them in index order (HINT_ADD_RESULT).
+// fills their checksums and reports them to the sink in index order.
 // Runs as stages, each grouping one hashing sweep: group by size; read the
 // first PREFIX_LENGTH bytes of every file whose size occurs more than once
 // and group by size and a fast fingerprint of them; form the MD5 digest only
@@ -37,19 +37,18 @@ class CDuplicatePass
 public:
     using Digest = std::array<unsigned char, 16>;
     // Forms a record's digest and its text with the calling thread's own
-    // checksummer; false, with the reason (empty when cancelled), when that
+    // checksummer; false, with the failure (none when cancelled), when that
     // failed. Called from worker threads when there are several.
     using ChecksumFunction =
-        std::function<bool(const CSearchErgebnis&, CChecksummer&, Digest&, QString& text, QString& reason)>;
+        std::function<bool(const CSearchErgebnis&, CChecksummer&, Digest&, QString& text, ReadFailure& failure)>;
     using PairablePredicate = std::function<bool(const CSearchErgebnis&)>;
     // Forms a fingerprint of a record's first PREFIX_LENGTH bytes; false when
-    // the file cannot be read or no longer has the walk's size, with the reason.
-    using PrefixFunction = std::function<bool(const CSearchErgebnis&, Digest&, QString& reason)>;
+    // the file cannot be read or no longer has the walk's size, with the failure.
+    using PrefixFunction = std::function<bool(const CSearchErgebnis&, Digest&, ReadFailure& failure)>;
 
     static constexpr std::size_t PREFIX_LENGTH = 4096;
 
-    CDuplicatePass(CRunFeedback& feedback, CDocument& document, CView* sender,
-                   TickSource ticks = DefaultTickSource());
+    CDuplicatePass(RunSink& sink, std::stop_token stop = {}, TickSource ticks = DefaultTickSource());
 
     // Threads that read and digest files ahead of the pass's own thread,
     // which still announces in order. 1: the pass reads them itself.
@@ -60,8 +59,8 @@ public:
     void setPairable(PairablePredicate pairable) { m_isPairable = std::move(pairable); }
     void setPrefixFunction(PrefixFunction prefix) { m_prefix = std::move(prefix); }
 
-    // Leaves in results the announced records and those with a unique digest.
-    // A pass that sees the cancel flag announces nothing.
+    // Leaves in results the reported records and those with a unique digest.
+    // A pass asked to stop reports no result.
     void Run(CSearchErgebnisArray& results);
 
     // Stage 1: m_bDuplicate is set exactly on the pairable records whose size
@@ -87,16 +86,12 @@ private:
         bool whole = false;  // the MD5 digest was asked for
         Digest digest{};
         bool hasText = false;  // becomes the record's m_bChecksum
-        QString reason;
+        ReadFailure failure;
     };
 
     // Indices of the records with m_bDuplicate set, from the last to the first.
     static std::vector<int> MarkedFromLast(const CSearchErgebnisArray& results);
     void PrepareCheckers();
-    // The cancel flag; once per pump interval the window's CheckCancel.
-    bool isCancelDue();
-    // Once per pump interval the window's CheckCancel, without acting on it.
-    void PumpEvents();
     // Stage 2: deletes the unmarked records and fingerprints the marked ones
     // (an empty one gets its digest at once), from the last to the first,
     // until done or cancelled; closes the gaps after. Returns the states by
@@ -108,17 +103,12 @@ private:
     bool CompleteDigests(CSearchErgebnisArray& results, std::vector<DigestState>& states, ProgressThrottle& throttle);
     DigestOutcome WholeDigest(const CSearchErgebnis& record, CChecksummer& checksummer) const;
     void ApplyDigest(CSearchErgebnis& record, const DigestOutcome& outcome, DigestState& state);
-    // The next outcome in order; the window gets its turns while it waits.
-    DigestOutcome TakeNext(OrderedWorkers<DigestOutcome>& workers);
     void AnnounceMarked(const CSearchErgebnisArray& results);
-    void AnnounceError(const CSearchErgebnis& record, const QString& reason);
+    void AnnounceError(const CSearchErgebnis& record, const ReadFailure& failure);
 
-    CRunFeedback& m_feedback;
-    CDocument& m_document;
-    CView* m_sender;
+    RunSink& m_sink;
+    std::stop_token m_stop;
     TickSource m_ticks;
-    // Paces the cancel checks inside one file's read.
-    ProgressThrottle m_pumpThrottle;
     int m_nWorkerThreads = 1;
     // One per thread that reads, index = worker.
     std::vector<CChecksummer> m_checksummers;

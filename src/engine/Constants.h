@@ -8,9 +8,5 @@ constexpr std::size_t CHUNK_LIMIT = 104857600;
 // Least time between two progress updates of the content phase and the
 // duplicate pass.
 constexpr std::uint32_t PROGRESS_INTERVAL = 1000;
-// Least time between two turns of the window's event loop while the content
-// phase or the duplicate pass reads files: between files and between the
-// pieces of one long file, so the window never stalls for long.
-constexpr std::uint32_t PUMP_INTERVAL = 250;
 // Least time between two status updates of the walk.
 constexpr std::uint32_t WALK_STATUS_INTERVAL = 500;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -20,7 +19,7 @@ inline int DefaultWorkerThreads()
 // Prepares the results of positions 0 .. count-1 on worker threads, at most
 // a window ahead of one consumer that takes them strictly in position order.
 // The consumer keeps everything that must happen in order (announcing,
-// progress, the window's turns); the workers only read files.
+// progress); the workers only read files.
 //
 // With one thread there are no workers: Take runs the task itself, so the
 // single-threaded run is the plain loop it always was.
@@ -42,38 +41,21 @@ public:
         }
     }
 
-    // Workers finish the task they are in (a cancel makes that quick) and stop.
-    ~OrderedWorkers()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_room.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
-    }
+    ~OrderedWorkers() { Stop(); }
 
     OrderedWorkers(const OrderedWorkers&) = delete;
     OrderedWorkers& operator=(const OrderedWorkers&) = delete;
 
-    // The result of the next position not yet taken. While it is not ready,
-    // whileWaiting runs once per interval on the consumer's thread. A task's
-    // exception is thrown here.
-    Result Take(const std::function<void()>& whileWaiting, std::chrono::milliseconds interval)
+    // The result of the next position not yet taken; waits for a worker to
+    // have it ready. A task's exception is thrown here.
+    Result Take()
     {
         if (m_threads.empty())
             return m_task(m_taken++, 0);
         std::unique_lock<std::mutex> lock(m_mutex);
         Slot& slot = m_slots[m_taken % m_slots.size()];
-        while (!slot.done) {
-            m_consumerWaiting = true;
-            if (!m_ready.wait_for(lock, interval, [&slot] { return slot.done; })) {
-                lock.unlock();
-                whileWaiting();
-                lock.lock();
-            }
-        }
+        m_consumerWaiting = true;
+        m_ready.wait(lock, [&slot] { return slot.done; });
         m_consumerWaiting = false;
         Slot taken = std::move(slot);
         slot = Slot{};
@@ -83,6 +65,22 @@ public:
         if (taken.failure)
             std::rethrow_exception(taken.failure);
         return std::move(*taken.value);
+    }
+
+    // Workers finish the task they are in (a stop request makes that quick)
+    // and are joined. Until then they may read whatever the task reads, so
+    // a consumer that removes or moves what the tasks read (the records of
+    // a run) calls this first.
+    void Stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_room.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
     }
 
 private:

@@ -1,14 +1,11 @@
 #include "engine/ResultCollector.h"
 
-#include "engine/CRunFeedback.h"
-#include "engine/CSearchData.h"
 #include "engine/Constants.h"
 #include "engine/MatchWildcard.h"
-#include "framework/CDocument.h"
-#include "model/CHint.h"
-#include "model/HintCodes.h"
+#include "engine/RunSink.h"
+#include "engine/SearchQuery.h"
+#include "model/CSearchErgebnisArray.h"
 #include "platform/AsciiCase.h"
-#include "platform/FileError.h"
 
 #include <QFile>
 
@@ -49,18 +46,18 @@ bool passesName(const WalkEntry& entry, const QStringList& patterns)
     return matchesAnyPattern(entry.Name(), patterns);
 }
 
-bool passesDate(const COleDateTime& modified, const CSearchData& request)
+bool passesDate(const COleDateTime& modified, const SearchQuery& query)
 {
-    return !request.m_bUseDate || (request.m_dateFrom <= modified && modified <= request.m_dateTo);
+    return !query.usesDate() || (query.dateFrom() <= modified && modified <= query.dateTo());
 }
 
-bool passesSize(std::uint64_t size, const CSearchData& request)
+bool passesSize(std::uint64_t size, const SearchQuery& query)
 {
-    if (!request.m_bUseSize)
+    if (!query.usesSize())
         return true;
-    if (request.m_nSizeFrom != -1 && size < static_cast<std::uint64_t>(request.m_nSizeFrom))
+    if (query.sizeFrom() != -1 && size < static_cast<std::uint64_t>(query.sizeFrom()))
         return false;
-    return request.m_nSizeTo == -1 || size <= static_cast<std::uint64_t>(request.m_nSizeTo);
+    return query.sizeTo() == -1 || size <= static_cast<std::uint64_t>(query.sizeTo());
 }
 
 // ASCII names need no decoded copy of their own.
@@ -82,10 +79,6 @@ QByteArray nativePathUnlessAscii(const WalkDirectoryPath& directory, const WalkE
     return directory.Native().toByteArray() + entry.nativeName;
 }
 
-bool isStatLeftToOpen(const WalkEntry& entry, const CSearchData& request)
-{
-    return request.m_bStatOnOpen && !request.m_bUseDate && !request.m_bUseSize && entry.bRegularFile;
-}
 
 // Directories below the start that the user may not list, or that vanished
 // since their parent was listed, are left out without a word.
@@ -112,8 +105,10 @@ bool isAscii(const QByteArray& bytes)
 
 }  // namespace
 
-ResultCollector::ResultCollector(CSearchData& request, CDocument& document, CView* sender, TickSource ticks)
-    : m_request(request), m_document(document), m_sender(sender),
+ResultCollector::ResultCollector(const SearchQuery& query, CSearchErgebnisArray& results, RunSink& sink,
+                                 std::stop_token stop, TickSource ticks)
+    : m_query(query), m_results(results), m_sink(sink), m_stop(std::move(stop)),
+      m_statOnOpen(query.statsOnOpen()),
       // The first status update comes with the first entry.
       m_throttle(std::move(ticks), WALK_STATUS_INTERVAL, 0)
 {
@@ -122,12 +117,12 @@ ResultCollector::ResultCollector(CSearchData& request, CDocument& document, CVie
 WalkAction ResultCollector::OnWalkEntry(const WalkDirectoryPath& directory, const WalkEntry& entry)
 {
     ++m_entries;
-    const bool cancelled = UpdateStatus(directory);
+    UpdateStatus(directory);
     // The filters are pure, so the cheap name test goes first and spares the
     // stat call of names that fail it.
-    if (passesName(entry, m_request.m_arrPatterns))
+    if (passesName(entry, m_query.patterns()))
         Collect(directory, entry);
-    return cancelled ? WalkAction::Stop : WalkAction::Continue;
+    return m_stop.stop_requested() ? WalkAction::Stop : WalkAction::Continue;
 }
 
 WalkAction ResultCollector::OnWalkError(const WalkError& error)
@@ -139,24 +134,20 @@ WalkAction ResultCollector::OnWalkError(const WalkError& error)
     return WalkAction::Continue;
 }
 
-bool ResultCollector::UpdateStatus(const WalkDirectoryPath& directory)
+void ResultCollector::UpdateStatus(const WalkDirectoryPath& directory)
 {
     if (!m_throttle.isDue())
-        return false;
-    CRunFeedback* feedback = m_request.m_pMainFrame;
-    if (!feedback)
-        return false;
+        return;
     if (!equalFoldingAsciiLetters(directory.Text(), m_lastDirectory)) {
         m_lastDirectory = directory.Text();
-        feedback->SetStatusText(m_lastDirectory);
+        m_sink.onStatus(m_lastDirectory);
     }
-    feedback->SetFileCount(m_entries);
-    return feedback->CheckCancel();
+    m_sink.onEntryCount(m_entries);
 }
 
 void ResultCollector::Collect(const WalkDirectoryPath& directory, const WalkEntry& entry)
 {
-    if (isStatLeftToOpen(entry, m_request)) {
+    if (m_statOnOpen && entry.bRegularFile) {
         AddResult(directory, entry).m_dtModified.SetStatus(COleDateTime::null);
         return;
     }
@@ -168,7 +159,7 @@ void ResultCollector::Collect(const WalkDirectoryPath& directory, const WalkEntr
         return;
     }
     const COleDateTime modified = COleDateTime::FromFileTime(entry.ModifiedTime());
-    if (!passesDate(modified, m_request) || !passesSize(entry.Size(), m_request))
+    if (!passesDate(modified, m_query) || !passesSize(entry.Size(), m_query))
         return;
     CSearchErgebnis& record = AddResult(directory, entry);
     record.m_dtModified = modified;
@@ -179,7 +170,7 @@ void ResultCollector::Collect(const WalkDirectoryPath& directory, const WalkEntr
 // Size and time are left to the caller.
 CSearchErgebnis& ResultCollector::AddResult(const WalkDirectoryPath& directory, const WalkEntry& entry)
 {
-    CSearchErgebnis& record = m_request.m_arrResults.Add();
+    CSearchErgebnis& record = m_results.Add();
     const bool asciiName = entry.isAsciiName();
     // The folder's text is decoded once per directory and shared by its records.
     record.m_strFolder = directory.Text();
@@ -193,6 +184,6 @@ CSearchErgebnis& ResultCollector::AddResult(const WalkDirectoryPath& directory, 
 
 void ResultCollector::AnnounceError(const QString& path, int osError, const QByteArray& nativePath)
 {
-    CHint hint = CHint::fromError(path, FileErrorMessage(FileErrorCauseFromErrno(osError), path), nativePath);
-    m_document.UpdateAllViews(m_sender, HINT_ADD_ERROR, &hint);
+    const RunError error{path, nativePath, RunError::Stage::Walk, ReadFailure::fromErrno(osError)};
+    m_sink.onErrors({&error, 1});
 }

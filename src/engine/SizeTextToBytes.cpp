@@ -1,6 +1,6 @@
 #include "engine/SizeTextToBytes.h"
 
-#include "framework/StringTable.h"
+#include "framework/StringIds.h"
 
 #include <limits>
 

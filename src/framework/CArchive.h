@@ -1,7 +1,5 @@
 #pragma once
 
-#include "framework/CObject.h"
-
 #include <QString>
 
 #include <cstdint>
@@ -13,9 +11,8 @@ class QIODevice;
 // device (a file or a QBuffer). Loading checks the bytes that are left before
 // it allocates anything, so malformed data raises CArchiveException
 // ("Unerwartetes Dateiformat.") instead of a large allocation. Device failures
-// raise CFileException with the archive's path. The archive is a CObject
-// because it travels as the hint of the HINT_SERIALIZE broadcast.
-class CArchive : public CObject
+// raise CFileException with the archive's path.
+class CArchive
 {
 public:
     enum Mode { store, load };

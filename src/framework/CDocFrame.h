@@ -3,7 +3,7 @@
 #include <QString>
 
 // What a document needs from the window that shows it: messages, the save
-// question, the file name prompt, the title, the recent-file list and closing.
+// question, the file name prompt, the title and the recent-file list.
 // The main frame implements it; tests and the command line use their own.
 class CDocFrame
 {
@@ -23,10 +23,4 @@ public:
     // The document's title changed: the window shows "<title> - <application>".
     virtual void OnDocumentTitleChanged(const QString& title) = 0;
     virtual void AddToRecentFileList(const QString& path) = 0;
-
-    // Asks the running search to stop (the frame's m_bCancel).
-    virtual void RaiseCancel() = 0;
-    // Callable from any thread: closes the main window on the user-interface
-    // thread, through the usual close checks.
-    virtual void CloseMainWindow() = 0;
 };

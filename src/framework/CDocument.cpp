@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QVarLengthArray>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -32,17 +31,6 @@ void CDocument::AddView(CView* view)
 void CDocument::RemoveView(CView* view)
 {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
-}
-
-void CDocument::UpdateAllViews(CView* sender, int code, CObject* hint)
-{
-    // Copy: a view may attach or detach views while it handles the broadcast.
-    // A document has few views, so the copy stays on the stack.
-    const QVarLengthArray<CView*, 8> views(m_views.begin(), m_views.end());
-    for (CView* view : views) {
-        if (view != sender)
-            view->OnUpdate(sender, code, hint);
-    }
 }
 
 void CDocument::SendInitialUpdate()

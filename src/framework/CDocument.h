@@ -8,11 +8,10 @@
 
 class CArchive;
 class CDocFrame;
-class CObject;
 class CView;
 
-// Document base: keeps its views in attach order and broadcasts to them, and
-// runs the standard document steps (new, open, save, save as, the question
+// Document base: keeps its views in attach order and refreshes them after a
+// new or opened document, and runs the standard document steps (new, open, save, save as, the question
 // before losing changes) with their messages through the frame.
 class CDocument
 {
@@ -29,8 +28,6 @@ public:
     void RemoveView(CView* view);
     const std::vector<CView*>& views() const { return m_views; }
 
-    // Calls OnUpdate on every attached view except sender, in attach order.
-    void UpdateAllViews(CView* sender, int code = 0, CObject* hint = nullptr);
     // Calls OnInitialUpdate on every view, in attach order.
     void SendInitialUpdate();
 

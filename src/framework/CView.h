@@ -1,15 +1,9 @@
 #pragma once
 
-class CDocument;
-class CObject;
-
-// A view of a document: receives the document's broadcasts.
+// A view of a document: shows it afresh after every new or opened document.
 class CView
 {
 public:
     virtual ~CView() = default;
-    // code: an update code; hint: the sender's object for this broadcast, may be null.
-    virtual void OnUpdate(CView* sender, int code, CObject* hint) = 0;
-    // Runs after every new or opened document: the view shows the document afresh.
-    virtual void OnInitialUpdate() {}
+    virtual void OnInitialUpdate() = 0;
 };

@@ -1,15 +1,10 @@
 #pragma once
 
+#include "framework/StringIds.h"
+
 #include <QString>
 
 #include <span>
-
-// Identifiers of the string table; ids and texts come from StringTable.inc.
-enum StringId : int {
-#define VAREMO_STRING(id, number, text) id = (number),
-#include "framework/StringTable.inc"
-#undef VAREMO_STRING
-};
 
 // Every id of the table, in the order of StringTable.inc.
 std::span<const StringId> AllStringIds();

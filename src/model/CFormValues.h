@@ -4,10 +4,6 @@
 
 #include <QString>
 
-#include <cstdint>
-
-class CArchive;
-
 // The search form's values as one plain record: what a search run is fed with
 // and what a .vrx document stores. Unit fields are combo indices (0 Byte,
 // 1 KByte, 2 MByte, -1 none selected).
@@ -29,13 +25,4 @@ struct CFormValues
     bool m_bDuplicates = false;
     bool m_bUnicode = false;
     bool m_bDirectoryNames = false;
-
-    // The form's block of a .vrx document (fields 2 to 18). Storing writes
-    // version FORM_VERSION; loading reads versions 1 to 4 (a later version like
-    // 4), keeps a unit on -1 and every member whose field the version lacks.
-    // A failure raises CArchiveException; members read before it keep their
-    // new values.
-    void Serialize(CArchive& ar);
-
-    static constexpr std::uint32_t FORM_VERSION = 4;
 };

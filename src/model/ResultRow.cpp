@@ -1,6 +1,6 @@
 #include "model/ResultRow.h"
 
-#include "model/CHint.h"
+#include "model/CSearchErgebnis.h"
 #include "model/GroupThousands.h"
 #include "model/SortKey.h"
 #include "util/CUtil.h"
@@ -24,38 +24,26 @@ bool isAscii(const QByteArray& bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The previous row's text when it equals part: neighbouring rows share it.
-QString sharedOrCopy(QStringView part, const QString* previous)
-{
-    return previous && *previous == part ? *previous : part.toString();
-}
-
 const QString NO_TEXT;
 const QByteArray NO_BYTES;
 
 }  // namespace
 
-ResultRow ResultRow::fromHint(const CHint& hint, const ResultRow* previous)
+ResultRow ResultRow::fromRecord(const CSearchErgebnis& record)
 {
     ResultRow row;
-    if (!hint.m_strName.isNull()) {
-        row.m_strFolder = hint.m_strFolder;
-        row.m_strName = hint.m_strName;
-    } else {
-        const QString& path = hint.m_strPath;
-        const qsizetype nameStart = CUtil::CutsOf(path).nameStart;
-        row.m_strFolder = sharedOrCopy(QStringView(path).left(nameStart), previous ? &previous->m_strFolder : nullptr);
-        row.m_strName = path.mid(nameStart);
-    }
+    row.m_strFolder = record.m_strFolder;
+    row.m_strName = record.m_strName;
     row.m_nExtensionStart = static_cast<int>(CUtil::CutsOf(row.m_strName).extensionStart);
-    row.m_dtModified = hint.m_dtModified;
-    row.m_nSize = static_cast<std::int64_t>(hint.m_nSize);
-    row.m_identity = hint.m_identity;
-    row.m_bDirectory = hint.m_bDirectory;
-    row.SetFound(hint.m_strText);
-    row.SetChecksum(hint.m_strChecksum);
-    if (!isAscii(hint.m_nativePath) && hint.m_nativePath != QFile::encodeName(hint.m_strPath))
-        row.SetNativePath(hint.m_nativePath);
+    row.m_dtModified = record.m_dtModified;
+    row.m_nSize = record.m_nSize;
+    row.m_identity = record.m_identity;
+    row.m_bDirectory = record.m_bDirectory;
+    row.SetFound(record.Found());
+    row.SetChecksum(record.ChecksumText());
+    const QByteArray& native = record.NativeBytes();
+    if (!isAscii(native) && native != QFile::encodeName(row.FullPath()))
+        row.SetNativePath(native);
     return row;
 }
 

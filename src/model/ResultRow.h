@@ -12,19 +12,17 @@
 
 #include <cstdint>
 
-class CHint;
+class CSearchErgebnis;
 
-// One row of the result list: the display copy of an announced result, built
-// from its hint. The window, the command-line front end and the tests share it.
-// A list may hold a million rows, so a row is packed: folder and name share
-// the texts of the record they come from, and the texts most rows lack live
-// in one shared block.
+// One row of the result list: the display copy of a reported result, built
+// straight from its record. The window, the command-line front end and the
+// tests share it. A list may hold a million rows, so a row is packed: folder
+// and name share the texts of the record they come from, and the texts most
+// rows lack live in one shared block.
 class ResultRow
 {
 public:
-    // previous: the row added before; for a hint without the record's texts
-    // an equal folder shares its text, which keeps large result lists small.
-    static ResultRow fromHint(const CHint& hint, const ResultRow* previous = nullptr);
+    static ResultRow fromRecord(const CSearchErgebnis& record);
 
     QString FullPath() const { return m_strFolder + m_strName; }
     // The name without its extension, and the extension from the last dot on.
@@ -49,7 +47,7 @@ public:
     QString m_strFolder;      // directory, ending in '/'
     QString m_strName;        // name with extension
     COleDateTime m_dtModified;
-    std::int64_t m_nSize = 0;
+    std::uint64_t m_nSize = 0;
     // The file the search saw, for the checks before a removal.
     FileIdentity m_identity;
     int m_nExtensionStart = 0;  // in m_strName; a name has at most 255 bytes

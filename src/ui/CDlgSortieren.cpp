@@ -1,6 +1,6 @@
 #include "ui/CDlgSortieren.h"
 
-#include "model/SortSettingsStore.h"
+#include "document/SortSettingsStore.h"
 #include "ui/ResultTableModel.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/CSortSettings.h"
+#include "document/CSortSettings.h"
 #include "model/SortKey.h"
 
 #include <QDialog>

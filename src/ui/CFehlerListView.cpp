@@ -2,9 +2,7 @@
 
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
-#include "model/CHint.h"
-#include "model/CVaremoDoc.h"
-#include "model/HintCodes.h"
+#include "document/CVaremoDoc.h"
 #include "util/ColumnWidener.h"
 #include "ui/ErrorTableModel.h"
 #include "util/FileLauncher.h"
@@ -35,26 +33,6 @@ void CFehlerListView::OnInitialUpdate()
 {
     m_pModel->Clear();
     m_pWidener->ResetToTitles();
-}
-
-void CFehlerListView::OnUpdate(CView*, int code, CObject* object)
-{
-    const auto* hint = dynamic_cast<const CHint*>(object);
-    switch (code) {
-    case HINT_ADD_ERROR:
-        if (hint && hint->m_bValid)
-            m_pModel->Append({hint->m_strPath, hint->m_strText, hint->m_nativePath});
-        break;
-    case HINT_CLEAR:
-        m_pModel->Clear();
-        emit errorCountChanged(0);
-        break;
-    case HINT_ERROR_COUNT:
-        emit errorCountChanged(m_pModel->RowCount());
-        break;
-    default:
-        break;
-    }
 }
 
 void CFehlerListView::OnShowInExplorer()

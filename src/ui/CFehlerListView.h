@@ -9,8 +9,9 @@ class ColumnWidener;
 class ErrorTableModel;
 
 // The error list: one row per error or warning of a run, in arrival order,
-// never sorted. It attaches itself to the document on construction (for
-// good, as the result list does) and answers the broadcast codes 2, 3 and 5.
+// never sorted. The search controller fills its model; it attaches itself to
+// the document on construction (for good, as the result list does) and
+// starts afresh with every new or opened document.
 class CFehlerListView : public QTableView, public CView
 {
     Q_OBJECT
@@ -18,15 +19,10 @@ class CFehlerListView : public QTableView, public CView
 public:
     CFehlerListView(CVaremoDoc& doc, QWidget* parent = nullptr);
 
-    void OnUpdate(CView* sender, int code, CObject* hint) override;
     // No rows, columns at their titles' widths; the count pane is left alone.
     void OnInitialUpdate() override;
 
     ErrorTableModel& Rows() const { return *m_pModel; }
-
-signals:
-    // The status bar's error count (the frame's SetErrorCount).
-    void errorCountChanged(int count);
 
 public slots:
     // The file of the first selected row in the file manager.

@@ -1,10 +1,12 @@
 #include "ui/CMainFrame.h"
 
+#include "document/CVaremoDoc.h"
+#include "document/RunTexts.h"
+#include "engine/OrderedWorkers.h"
+#include "engine/SearchQuery.h"
 #include "framework/CRecentFileList.h"
+#include "framework/Profile.h"
 #include "framework/StringTable.h"
-#include "model/CHint.h"
-#include "model/CVaremoDoc.h"
-#include "model/HintCodes.h"
 #include "ui/CDlgSortieren.h"
 #include "ui/CFehlerListView.h"
 #include "ui/CMyStatusBar.h"
@@ -12,11 +14,13 @@
 #include "ui/CVaremoView.h"
 #include "ui/CommandIds.h"
 #include "ui/EditCommands.h"
+#include "ui/ErrorTableModel.h"
+#include "ui/ResultTableModel.h"
+#include "ui/SearchController.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -44,6 +48,15 @@ QString fileFilter()
 }
 
 const QString DOC_SUFFIX = QStringLiteral("vrx");
+
+// [Suche] Threads=N in the settings file: how many threads read files during
+// a run; missing or not 1 to 256: one per core.
+int workerThreadsSetting()
+{
+    bool ok = false;
+    const int threads = GetProfileString(QStringLiteral("Suche"), QStringLiteral("Threads")).trimmed().toInt(&ok);
+    return ok && threads >= 1 && threads <= 256 ? threads : DefaultWorkerThreads();
+}
 
 QStringList localFiles(const QMimeData* data)
 {
@@ -104,7 +117,7 @@ QAction* CMainFrame::Action(int id) const
 void CMainFrame::CreateActions()
 {
     connect(AddCommand(ID_FILE_NEW, QStringLiteral("&Neu"), {QKeySequence(Qt::CTRL | Qt::Key_N)}),
-            &QAction::triggered, this, [this] { RunOrDefer([this] { m_doc.NewDocument(); }); });
+            &QAction::triggered, this, [this] { m_pController->WhenIdle([this] { m_doc.NewDocument(); }); });
     connect(AddCommand(ID_FILE_OPEN, QStringLiteral("Ö&ffnen..."), {QKeySequence(Qt::CTRL | Qt::Key_O)}),
             &QAction::triggered, this, &CMainFrame::OnFileOpen);
     connect(AddCommand(ID_FILE_SAVE, QStringLiteral("S&peichern"), {QKeySequence(Qt::CTRL | Qt::Key_S)}),
@@ -228,30 +241,46 @@ void CMainFrame::CreateClient()
 {
     m_wndSplitter = new QSplitter(Qt::Vertical, this);
     m_wndSplitter->setChildrenCollapsible(true);
-    m_pTextView = new CTextView(m_doc, *this);
-    m_pTextView->SetRunEndedHandler([this] { OnRunEnded(); });
+    m_pTextView = new CTextView(m_doc);
+    connect(m_pTextView, &CTextView::searchRequested, this, &CMainFrame::OnStartSearch);
     m_doc.AddView(m_pTextView);
     m_pFormPane = new QScrollArea;
     m_pFormPane->setWidget(m_pTextView);
     m_pFormPane->setFrameShape(QFrame::NoFrame);
     m_wndSplitter->addWidget(m_pFormPane);
     CreateListPanes();
+    ConnectController();
     m_wndSplitter->installEventFilter(this);
     setCentralWidget(m_wndSplitter);
 }
 
 // Rows 1 and 2: the result list and the error list. Each attaches itself to
-// the document, after the form, so views hear broadcasts in pane order.
+// the document after the form, so views start afresh in pane order.
 void CMainFrame::CreateListPanes()
 {
-    auto* results = new CVaremoView(m_doc);
-    auto* errors = new CFehlerListView(m_doc);
-    connect(results, &CVaremoView::fileCountChanged, this, &CMainFrame::SetFileCount);
-    connect(errors, &CFehlerListView::errorCountChanged, this, &CMainFrame::SetErrorCount);
-    m_pResultPane = results;
-    m_pErrorPane = errors;
-    m_wndSplitter->addWidget(results);
-    m_wndSplitter->addWidget(errors);
+    m_pResultList = new CVaremoView(m_doc);
+    m_pErrorList = new CFehlerListView(m_doc);
+    connect(m_pResultList, &CVaremoView::fileCountChanged, this, &CMainFrame::SetFileCount);
+    m_wndSplitter->addWidget(m_pResultList);
+    m_wndSplitter->addWidget(m_pErrorList);
+    m_pController = new SearchController(m_pResultList->Rows(), m_pErrorList->Rows(), this);
+}
+
+// The status bar shows what the run reports as it comes in.
+void CMainFrame::ConnectController()
+{
+    connect(m_pController, &SearchController::started, this, [this] {
+        SetFileCount(0);
+        SetErrorCount(0);
+        UpdateCommandUI();
+    });
+    connect(m_pController, &SearchController::statusChanged, this, &CMainFrame::SetStatusText);
+    connect(m_pController, &SearchController::entryCountChanged, this, &CMainFrame::SetFileCount);
+    connect(m_pController, &SearchController::phaseStarted, this,
+            [this](RunPhase phase, int total) { StartProgress(total, PhaseCaptionId(phase)); });
+    connect(m_pController, &SearchController::progressChanged, this, &CMainFrame::SetProgressStep);
+    connect(m_pController, &SearchController::phaseEnded, this, &CMainFrame::StopProgress);
+    connect(m_pController, &SearchController::finished, this, &CMainFrame::OnRunEnded);
 }
 
 // The form keeps at least its template's height, so nothing of it is hidden.
@@ -284,7 +313,8 @@ void CMainFrame::RebuildRecentFileMenu()
         action->setObjectName(QString::number(ID_FILE_MRU_FIRST + i));
         action->setStatusTip(m_recentFiles[i]);
         const QString path = m_recentFiles[i];
-        connect(action, &QAction::triggered, this, [this, path] { RunOrDefer([this, path] { OnOpenRecentFile(path); }); });
+        connect(action, &QAction::triggered, this,
+                [this, path] { m_pController->WhenIdle([this, path] { OnOpenRecentFile(path); }); });
         m_recentActions.append(action);
     }
     if (m_recentActions.isEmpty()) {
@@ -301,7 +331,7 @@ void CMainFrame::OnFileOpen()
 {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Öffnen"), QString(), fileFilter());
     if (!path.isEmpty())
-        RunOrDefer([this, path] { m_doc.OpenDocument(path); });
+        m_pController->WhenIdle([this, path] { m_doc.OpenDocument(path); });
 }
 
 // A recent file that is gone leaves the list.
@@ -318,52 +348,44 @@ void CMainFrame::OnOpenRecentFile(const QString& path)
     }
 }
 
-void CMainFrame::RunOrDefer(std::function<void()> command)
+// The counts of both lists, then the order of the results.
+void CMainFrame::OnRunEnded(const RunSummary& summary)
 {
-    if (!m_doc.m_bBusy) {
-        command();
-        return;
-    }
-    m_pendingCommand = std::move(command);
-    m_bCancel = true;
-}
-
-// Runs a deferred command after the run has unwound.
-void CMainFrame::OnRunEnded()
-{
+    SetFileCount(m_pResultList->Rows().RowCount());
+    SetErrorCount(m_pErrorList->Rows().RowCount());
+    m_pResultList->SortBy(summary.sortKeys);
     SetStatusText(LoadString(IDS_IDLE_MESSAGE));
-    if (!m_pendingCommand)
-        return;
-    QMetaObject::invokeMethod(this, [this] {
-        if (auto command = std::exchange(m_pendingCommand, nullptr))
-            RunOrDefer(std::move(command));
-    }, Qt::QueuedConnection);
+    UpdateCommandUI();
 }
 
 void CMainFrame::UpdateCommandUI()
 {
-    CHint canSearch;
-    m_doc.UpdateAllViews(nullptr, HINT_QUERY_CAN_SEARCH, &canSearch);
-    Action(ID_START_SEARCH)->setEnabled(canSearch.m_bCanSearch);
-    CHint busy;
-    m_doc.UpdateAllViews(nullptr, HINT_QUERY_BUSY, &busy);
-    Action(ID_CANCEL_RUN)->setEnabled(busy.m_bBusy);
-    CHint selected;
-    m_doc.UpdateAllViews(nullptr, HINT_QUERY_SELECTED, &selected);
-    Action(ID_DELETE_MARKED)->setEnabled(selected.m_nSelectedCount > 0);
-    CHint items;
-    m_doc.UpdateAllViews(nullptr, HINT_QUERY_ITEMS, &items);
-    Action(ID_SORT)->setEnabled(items.m_nItemCount > 0);
+    const bool busy = m_pController->isBusy();
+    const bool canSearch = !busy && m_pTextView->DirectoryExists();
+    Action(ID_START_SEARCH)->setEnabled(canSearch);
+    m_pTextView->SetSearchEnabled(canSearch);
+    Action(ID_CANCEL_RUN)->setEnabled(busy);
+    Action(ID_DELETE_MARKED)->setEnabled(m_pResultList->SelectedCount() > 0);
+    Action(ID_SORT)->setEnabled(m_pResultList->Rows().RowCount() > 0);
     Action(ID_EDIT_COPY)->setEnabled(EditCommands::CanCopy());
     Action(ID_EDIT_CUT)->setEnabled(EditCommands::CanCut());
     Action(ID_EDIT_PASTE)->setEnabled(EditCommands::CanPaste());
     Action(ID_EDIT_UNDO)->setEnabled(EditCommands::CanUndo());
-    m_pTextView->OnUpdateSearch();
 }
 
 void CMainFrame::OnStartSearch()
 {
-    m_doc.UpdateAllViews(nullptr, HINT_START_SEARCH, nullptr);
+    if (m_pController->isBusy())
+        return;
+    m_pTextView->UpdateData(true);
+    QueryError invalid;
+    const std::optional<SearchQuery> query = SearchQuery::FromForm(m_doc.Form(), {}, invalid);
+    if (!query) {
+        ShowMessage(invalid.messageId, invalid.argument);
+        return;
+    }
+    m_pController->Start(*query, workerThreadsSetting());
+    UpdateCommandUI();
 }
 
 void CMainFrame::OnCancelRun()
@@ -372,22 +394,19 @@ void CMainFrame::OnCancelRun()
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     if (box.exec() == QMessageBox::Yes)
-        m_bCancel = true;
+        m_pController->Cancel();
 }
 
 void CMainFrame::OnDeleteMarked()
 {
-    m_doc.UpdateAllViews(nullptr, HINT_DELETE_MARKED, nullptr);
+    m_pResultList->OnDeleteMarked();
 }
 
 void CMainFrame::OnSort()
 {
     CDlgSortieren dialog(m_doc.GetSortSettings(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    CHint hint;
-    hint.m_pSortCriteria = dialog.Keys();
-    m_doc.UpdateAllViews(nullptr, HINT_SORT, &hint);
+    if (dialog.exec() == QDialog::Accepted)
+        m_pResultList->SortBy(dialog.Keys());
 }
 
 void CMainFrame::ActivatePane(int step)
@@ -515,16 +534,6 @@ void CMainFrame::AddToRecentFileList(const QString& path)
     RebuildRecentFileMenu();
 }
 
-void CMainFrame::RaiseCancel()
-{
-    m_bCancel = true;
-}
-
-void CMainFrame::CloseMainWindow()
-{
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
-}
-
 void CMainFrame::SetStatusText(const QString& text)
 {
     m_wndStatusBar->SetPaneText(0, text);
@@ -543,30 +552,26 @@ void CMainFrame::SetErrorCount(int n)
 void CMainFrame::SetProgressStep(int done, int total)
 {
     m_wndStatusBar->SetPaneText(1, QStringLiteral("%1/%2").arg(done).arg(total));
-    Progress(done, PROGRESS_POS);
+    if (m_pProgress)
+        m_pProgress->setValue(done);
+}
+
+void CMainFrame::StopProgress()
+{
+    delete std::exchange(m_pProgress, nullptr);
+    SetStatusText(QString());
 }
 
 // The bar stands in the status bar right of its caption, up to 10 pixels
 // before the file-count pane; with less than 20 pixels left for it, it starts
 // at the left edge and the caption is not shown.
-void CMainFrame::Progress(int value, int mode, int textId)
+void CMainFrame::StartProgress(int total, int captionId)
 {
-    if (mode == PROGRESS_POS) {
-        if (m_pProgress)
-            m_pProgress->setValue(value);
-        return;
-    }
-    if (mode != PROGRESS_START && mode != PROGRESS_STOP)
-        return;
-    delete std::exchange(m_pProgress, nullptr);
-    SetStatusText(QString());
-    if (mode == PROGRESS_STOP)
-        return;
+    StopProgress();
     const QLabel* caption = m_wndStatusBar->Pane(0);
-    const QString text = textId ? LoadString(textId) : QString();
+    const QString text = LoadString(captionId);
     QRect place = m_wndStatusBar->rect().adjusted(0, 2, 0, 0);
-    if (!text.isEmpty())
-        place.setLeft(caption->x() + caption->fontMetrics().horizontalAdvance(text) + caption->margin() + 6);
+    place.setLeft(caption->x() + caption->fontMetrics().horizontalAdvance(text) + caption->margin() + 6);
     place.setRight(m_wndStatusBar->Pane(1)->x() - 10);
     if (place.left() + 20 >= place.right())
         place.setLeft(0);
@@ -575,17 +580,10 @@ void CMainFrame::Progress(int value, int mode, int textId)
     m_pProgress = new QProgressBar(m_wndStatusBar);
     m_pProgress->setObjectName(QStringLiteral("1"));
     m_pProgress->setTextVisible(false);
-    m_pProgress->setRange(0, value);
+    m_pProgress->setRange(0, total);
     m_pProgress->setValue(0);
     m_pProgress->setGeometry(place);
     m_pProgress->show();
-}
-
-bool CMainFrame::CheckCancel()
-{
-    UpdateCommandUI();
-    QCoreApplication::processEvents();
-    return m_bCancel.load();
 }
 
 void CMainFrame::ShowMessage(int stringId, const QString& arg)
@@ -593,16 +591,22 @@ void CMainFrame::ShowMessage(int stringId, const QString& arg)
     QMessageBox::warning(this, LoadString(IDS_APP_TITLE), FormatString(stringId, arg));
 }
 
+// A run is asked to stop first; the window closes once it has ended,
+// through the same checks (unsaved changes) as ever.
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (m_nSplitHandle != 0)
         EndSplitMode(false);
+    if (m_pController->isBusy()) {
+        m_pController->WhenIdle([this] { close(); });
+        event->ignore();
+        return;
+    }
     if (m_doc.CanCloseFrame())
         event->accept();
     else
         event->ignore();
 }
-
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!localFiles(event->mimeData()).isEmpty())
@@ -615,7 +619,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
     const QStringList paths = localFiles(event->mimeData());
     event->acceptProposedAction();
     activateWindow();
-    RunOrDefer([this, paths] {
+    m_pController->WhenIdle([this, paths] {
         for (const QString& path : paths)
             m_doc.OpenDocument(path);
     });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CRunFeedback.h"
 #include "framework/CDocFrame.h"
+#include "model/RunEvents.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -10,10 +10,13 @@
 #include <functional>
 #include <map>
 
+class CFehlerListView;
 class CMyStatusBar;
 class CRecentFileList;
 class CTextView;
 class CVaremoDoc;
+class CVaremoView;
+class SearchController;
 class QMenu;
 class QProgressBar;
 class QScrollArea;
@@ -22,11 +25,11 @@ class QToolBar;
 
 // The main window: menus, tool bar, status bar with the run's counts and
 // progress, and a splitter with the search form over the result list and
-// the error list. Its commands ask the views through query hints whether
-// they are available, each time the event loop goes idle and at every cancel
-// check of a run. The run reaches it as its CRunFeedback, the document as its
-// CDocFrame.
-class CMainFrame : public QMainWindow, public CDocFrame, public CRunFeedback
+// the error list. A search controller runs the searches; the frame shows
+// what it reports and asks the views directly whether its commands are
+// available, each time the event loop goes idle. The document reaches it as
+// its CDocFrame.
+class CMainFrame : public QMainWindow, public CDocFrame
 {
 public:
     CMainFrame(CVaremoDoc& doc, CRecentFileList& recentFiles);
@@ -39,38 +42,38 @@ public:
     void SetWindowTitle(const QString& title) override;
     void OnDocumentTitleChanged(const QString& title) override;
     void AddToRecentFileList(const QString& path) override;
-    void RaiseCancel() override;
-    void CloseMainWindow() override;
 
-    // CRunFeedback
-    void SetStatusText(const QString& text) override;
-    void SetFileCount(int n) override;
-    void SetProgressStep(int done, int total) override;
-    void Progress(int value, int mode, int textId = 0) override;
-    bool CheckCancel() override;
-    void ShowMessage(int stringId, const QString& arg = QString()) override;
-
+    // The status bar's places.
+    void SetStatusText(const QString& text);
+    void SetFileCount(int n);
     // The error-count pane shows n.
     void SetErrorCount(int n);
+    // The file-count pane shows "done/total", then the bar moves to done.
+    void SetProgressStep(int done, int total);
+    // A new bar 0..total with the phase's caption before it.
+    void StartProgress(int total, int captionId);
+    // Removes the bar and empties the status text.
+    void StopProgress();
+    // A message of the string table; %s or %1 replaced by arg.
+    void ShowMessage(int stringId, const QString& arg = QString());
 
     // The enabled state of every command that has a rule, and of the form's
     // "Suchen" button.
     void UpdateCommandUI();
 
+    // The form's values, checked, start a run (a message names what is wrong).
     void OnStartSearch();
-    // "Abbrechen ?": Yes raises the cancel flag.
+    // "Abbrechen ?": Yes asks the run to stop.
     void OnCancelRun();
     void OnDeleteMarked();
     // The sort dialog; on OK the lists sort by its key list.
     void OnSort();
 
-    // Commands that replace the document (new, open, recent file, dropped
-    // file) do not pull it from under a running search: they cancel the run
-    // and act once it has ended. The last one asked for wins.
-    void RunOrDefer(std::function<void()> command);
-
     QAction* Action(int id) const;
     CTextView* GetTextView() const { return m_pTextView; }
+    CVaremoView* GetResultList() const { return m_pResultList; }
+    CFehlerListView* GetErrorList() const { return m_pErrorList; }
+    SearchController& Controller() const { return *m_pController; }
     CMyStatusBar* GetStatusBar() const { return m_wndStatusBar; }
     QSplitter* GetSplitter() const { return m_wndSplitter; }
     QToolBar* GetToolBar() const { return m_wndToolBar; }
@@ -92,11 +95,12 @@ private:
     void CreateStatusBar();
     void CreateClient();
     void CreateListPanes();
+    void ConnectController();
     void SetInitialPaneHeights();
     void RebuildRecentFileMenu();
     void OnFileOpen();
     void OnOpenRecentFile(const QString& path);
-    void OnRunEnded();
+    void OnRunEnded(const RunSummary& summary);
     void OnWindowSplit();
     bool OnSplitKey(int key);
     void EndSplitMode(bool keep);
@@ -110,13 +114,13 @@ private:
     QProgressBar* m_pProgress = nullptr;
     CTextView* m_pTextView = nullptr;
     QScrollArea* m_pFormPane = nullptr;
-    QWidget* m_pResultPane = nullptr;
-    QWidget* m_pErrorPane = nullptr;
+    CVaremoView* m_pResultList = nullptr;
+    CFehlerListView* m_pErrorList = nullptr;
+    SearchController* m_pController = nullptr;
     std::map<int, QAction*> m_actions;
     QMenu* m_pFileMenu = nullptr;
     QAction* m_pExitSeparator = nullptr;  // the recent files go before it
     QList<QAction*> m_recentActions;
-    std::function<void()> m_pendingCommand;
     bool m_bPaneHeightsSet = false;
     int m_nSplitHandle = 0;  // 1 or 2 while "Teilen" moves a splitter bar
     QList<int> m_splitSizesBefore;

@@ -1,14 +1,7 @@
 #include "ui/CTextView.h"
 
-#include "engine/CRunFeedback.h"
-#include "engine/CSearchRun.h"
-#include "engine/OrderedWorkers.h"
-#include "framework/CArchive.h"
-#include "framework/Profile.h"
+#include "document/CVaremoDoc.h"
 #include "framework/StringTable.h"
-#include "model/CHint.h"
-#include "model/CVaremoDoc.h"
-#include "model/HintCodes.h"
 #include "ui/CMyTitel.h"
 #include "ui/DialogUnits.h"
 #include "ui/RelativeDate.h"
@@ -24,6 +17,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <unistd.h>
@@ -31,15 +25,6 @@
 namespace {
 
 enum class Kind { Label, Edit, SizeEdit, Button, Group, Check, Combo, Picker, Titel };
-
-// [Suche] Threads=N in the settings file: how many threads read files during
-// a run; missing or not 1 to 256: one per core.
-int workerThreadsSetting()
-{
-    bool ok = false;
-    const int threads = GetProfileString(QStringLiteral("Suche"), QStringLiteral("Threads")).trimmed().toInt(&ok);
-    return ok && threads >= 1 && threads <= 256 ? threads : DefaultWorkerThreads();
-}
 
 } // namespace
 
@@ -148,12 +133,13 @@ QString StripAmpersand(QString caption)
 
 } // namespace
 
-CTextView::CTextView(CVaremoDoc& doc, CRunFeedback& feedback, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_feedback(feedback), m_now(&COleDateTime::GetCurrentTime)
+CTextView::CTextView(CVaremoDoc& doc, QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_now(&COleDateTime::GetCurrentTime)
 {
     m_pickFolder = [this](const QString& title, QString& path) { return BrowseForFolder(this, title, path); };
-    m_values.m_bSubdirectories = false;
-    m_values.m_dateFrom = m_values.m_dateTo = m_now();
+    m_showMessage = [this](int stringId) {
+        QMessageBox::warning(this, LoadString(IDS_APP_TITLE), LoadString(stringId));
+    };
     CreateControls();
     FillCombos();
     ConnectControls();
@@ -317,57 +303,53 @@ void CTextView::OnInitialUpdate()
 
 void CTextView::SetNewDocumentDefaults()
 {
-    m_values.m_bSubdirectories = true;
-    m_values.m_bDirectoryNames = m_values.m_bCaseSensitive = m_values.m_bDuplicates = m_values.m_bUnicode = false;
-    m_values.m_strFileNames.clear();
-    m_values.m_strSuchstrings.clear();
-    m_values.m_strDirectory.clear();
-    m_values.m_bUseDate = false;
-    RelativeDateRange(0, m_now(), m_values.m_dateFrom, m_values.m_dateTo);
-    m_values.m_bUseSize = false;
-    m_values.m_strSizeFrom.clear();
-    m_values.m_strSizeTo.clear();
+    CFormValues values;
+    values.m_bSubdirectories = true;
+    RelativeDateRange(0, m_now(), values.m_dateFrom, values.m_dateTo);
     FillCombos();
-    m_values.m_nSizeUnitFrom = m_values.m_nSizeUnitTo = 0;
+    m_doc.SetForm(values);
 }
 
 void CTextView::UpdateData(bool saveAndValidate)
 {
     const bool exchanging = std::exchange(m_bExchanging, true);
-    ExchangeTexts(saveAndValidate);
-    ExchangeChecks(saveAndValidate);
-    ExchangeDates(saveAndValidate);
-    ExchangeUnits(saveAndValidate);
+    CFormValues values = m_doc.Form();
+    ExchangeTexts(values, saveAndValidate);
+    ExchangeChecks(values, saveAndValidate);
+    ExchangeDates(values, saveAndValidate);
+    ExchangeUnits(values, saveAndValidate);
+    if (saveAndValidate)
+        m_doc.SetForm(values);
     m_bExchanging = exchanging;
 }
 
-void CTextView::ExchangeTexts(bool save)
+void CTextView::ExchangeTexts(CFormValues& values, bool save)
 {
     for (const TextField& field : TEXT_FIELDS) {
         auto* edit = static_cast<QLineEdit*>(Control(field.id));
         if (save)
-            m_values.*field.member = edit->text();
-        else if (edit->text() != m_values.*field.member)
-            edit->setText(m_values.*field.member);
+            values.*field.member = edit->text();
+        else if (edit->text() != values.*field.member)
+            edit->setText(values.*field.member);
     }
 }
 
-void CTextView::ExchangeChecks(bool save)
+void CTextView::ExchangeChecks(CFormValues& values, bool save)
 {
     for (const CheckField& field : CHECK_FIELDS) {
         auto* check = static_cast<QCheckBox*>(Control(field.id));
         if (save)
-            m_values.*field.member = check->isChecked();
+            values.*field.member = check->isChecked();
         else
-            check->setChecked(m_values.*field.member);
+            check->setChecked(values.*field.member);
     }
 }
 
 // A date the picker cannot show (invalid or null) leaves the picker as it is.
-void CTextView::ExchangeDates(bool save)
+void CTextView::ExchangeDates(CFormValues& values, bool save)
 {
-    const std::pair<QDateTimeEdit*, COleDateTime*> dates[] = {{m_dtcDateFrom, &m_values.m_dateFrom},
-                                                              {m_dtcDateTo, &m_values.m_dateTo}};
+    const std::pair<QDateTimeEdit*, COleDateTime*> dates[] = {{m_dtcDateFrom, &values.m_dateFrom},
+                                                              {m_dtcDateTo, &values.m_dateTo}};
     for (const auto& [picker, value] : dates) {
         if (save) {
             *value = FromQDateTime(picker->dateTime());
@@ -377,76 +359,26 @@ void CTextView::ExchangeDates(bool save)
     }
 }
 
-void CTextView::ExchangeUnits(bool save)
+void CTextView::ExchangeUnits(CFormValues& values, bool save)
 {
     if (save) {
-        m_values.m_nSizeUnitFrom = m_cbSizeUnitFrom->currentIndex();
-        m_values.m_nSizeUnitTo = m_cbSizeUnitTo->currentIndex();
+        values.m_nSizeUnitFrom = m_cbSizeUnitFrom->currentIndex();
+        values.m_nSizeUnitTo = m_cbSizeUnitTo->currentIndex();
     } else {
-        m_cbSizeUnitFrom->setCurrentIndex(m_values.m_nSizeUnitFrom);
-        m_cbSizeUnitTo->setCurrentIndex(m_values.m_nSizeUnitTo);
-    }
-}
-
-void CTextView::Serialize(CArchive& ar)
-{
-    if (ar.IsStoring()) {
-        UpdateData(true);
-        m_values.Serialize(ar);
-        return;
-    }
-    m_values.Serialize(ar);
-    UpdateData(false);
-}
-
-void CTextView::OnUpdate(CView*, int code, CObject* hint)
-{
-    switch (code) {
-    case HINT_START_SEARCH:
-        RunSearch();
-        break;
-    case HINT_QUERY_CAN_SEARCH:
-        if (auto* query = dynamic_cast<CHint*>(hint))
-            query->m_bCanSearch = DirectoryExists() && !m_doc.m_bBusy;
-        break;
-    case HINT_SERIALIZE:
-        if (auto* ar = dynamic_cast<CArchive*>(hint))
-            Serialize(*ar);
-        break;
-    case HINT_QUERY_BUSY:
-        if (auto* query = dynamic_cast<CHint*>(hint))
-            query->m_bBusy = m_doc.m_bBusy;
-        break;
-    default:
-        break;
+        m_cbSizeUnitFrom->setCurrentIndex(values.m_nSizeUnitFrom);
+        m_cbSizeUnitTo->setCurrentIndex(values.m_nSizeUnitTo);
     }
 }
 
 void CTextView::OnSearch()
 {
-    m_doc.UpdateAllViews(nullptr, HINT_START_SEARCH, nullptr);
-}
-
-void CTextView::OnUpdateSearch()
-{
-    CHint query;
-    m_doc.UpdateAllViews(nullptr, HINT_QUERY_CAN_SEARCH, &query);
-    m_btnSearch->setEnabled(query.m_bCanSearch);
-}
-
-// The run works on a copy: fields edited meanwhile wait for the next run.
-void CTextView::RunSearch()
-{
-    if (m_doc.m_bBusy)
-        return;
     UpdateData(true);
-    const CFormValues values = m_values;
-    CSearchRun run(m_feedback, m_doc, this, m_doc.m_bBusy);
-    run.setTickSource(m_ticks);
-    run.setWorkerThreads(workerThreadsSetting());
-    run.Run(values);
-    if (m_onRunEnded)
-        m_onRunEnded();
+    emit searchRequested();
+}
+
+void CTextView::SetSearchEnabled(bool enabled)
+{
+    m_btnSearch->setEnabled(enabled);
 }
 
 bool CTextView::DirectoryExists() const
@@ -461,6 +393,7 @@ void CTextView::OnFieldChanged()
 {
     if (m_bExchanging)
         return;
+    UpdateData(true);
     m_doc.SetModifiedFlag(true);
     m_doc.UpdateTitleMarker();
 }
@@ -468,10 +401,12 @@ void CTextView::OnFieldChanged()
 void CTextView::OnBrowse()
 {
     UpdateData(true);
-    QString path = m_values.m_strDirectory;
+    QString path = m_doc.Form().m_strDirectory;
     if (m_pickFolder(LoadString(IDS_CHOOSE_DIRECTORY), path) != 1)
         return;
-    m_values.m_strDirectory = path;
+    CFormValues values = m_doc.Form();
+    values.m_strDirectory = path;
+    m_doc.SetForm(values);
     UpdateData(false);
     OnFieldChanged();
 }
@@ -482,7 +417,9 @@ void CTextView::OnSelchangeRelativeDate()
     if (index < 0)
         return;
     UpdateData(true);
-    RelativeDateRange(m_cbRelativeDate->itemData(index).toInt(), m_now(), m_values.m_dateFrom, m_values.m_dateTo);
+    CFormValues values = m_doc.Form();
+    RelativeDateRange(m_cbRelativeDate->itemData(index).toInt(), m_now(), values.m_dateFrom, values.m_dateTo);
+    m_doc.SetForm(values);
     UpdateData(false);
     OnFieldChanged();
 }
@@ -497,7 +434,7 @@ QString CTextView::OnToolTipText(int id)
         QString tip;
         int messageId = 0;
         if (!SizeTipText(edit->text(), unit->currentIndex(), tip, messageId) && messageId != 0)
-            m_feedback.ShowMessage(messageId);
+            m_showMessage(messageId);
         return tip;
     }
     return LoadString(id).section(u'\n', 1, 1).replace(u'\r', u'\n');

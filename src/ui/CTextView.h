@@ -3,16 +3,13 @@
 #include "framework/CView.h"
 #include "model/CFormValues.h"
 #include "platform/COleDateTime.h"
-#include "platform/TickCount.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
-class CArchive;
 class CMyTitel;
-class CRunFeedback;
 class CVaremoDoc;
 class QCheckBox;
 class QComboBox;
@@ -21,11 +18,13 @@ class QLineEdit;
 class QPushButton;
 
 // The search form, the top pane of the main window: every input of a search,
-// laid out from its dialog template with the UI font. It starts the search
-// run on its own values, enables its "Suchen" button, answers the document's
-// form block and marks the document modified when a field changes.
+// laid out from its dialog template with the UI font. It shows the
+// document's form values and writes every change back to the document,
+// marking it modified; "Suchen" asks the window to run them.
 class CTextView : public QWidget, public CView
 {
+    Q_OBJECT
+
 public:
     enum ControlId : int {
         IDC_SEARCH_STRINGS = 2000,
@@ -52,21 +51,21 @@ public:
 
     // The folder picker: (title, path in and out) -> 1 chosen, 2 not.
     using FolderPicker = std::function<int(const QString& title, QString& path)>;
+    // A message of the string table (the size tips' 209 and 210).
+    using MessageHandler = std::function<void(int stringId)>;
 
-    CTextView(CVaremoDoc& doc, CRunFeedback& feedback, QWidget* parent = nullptr);
+    explicit CTextView(CVaremoDoc& doc, QWidget* parent = nullptr);
 
-    // CView
-    void OnUpdate(CView* sender, int code, CObject* hint) override;
+    // CView: the document's values into the controls; a new document first
+    // gets the form's defaults.
     void OnInitialUpdate() override;
 
-    // The form's block of the document: storing takes the controls' values
-    // first; loading puts what was read into the controls.
-    void Serialize(CArchive& ar);
-    // true: controls into m_values; false: m_values into the controls.
+    // true: the controls' values into the document; false: the document's
+    // values into the controls.
     void UpdateData(bool saveAndValidate);
 
     void OnSearch();
-    void OnUpdateSearch();
+    void SetSearchEnabled(bool enabled);
     void OnBrowse();
     void OnFieldChanged();
     void OnSelchangeRelativeDate();
@@ -74,24 +73,23 @@ public:
     QString OnToolTipText(int id);
     // The directory edit's current text names something that exists.
     bool DirectoryExists() const;
-    void RunSearch();
 
-    // Tests replace the clock of the relative dates and the folder picker.
+    // Tests replace the clock of the relative dates, the folder picker and
+    // the message box.
     void SetClock(std::function<COleDateTime()> now) { m_now = std::move(now); }
     void SetFolderPicker(FolderPicker picker) { m_pickFolder = std::move(picker); }
-    // The clock of the run's progress throttles.
-    void SetTickSource(TickSource ticks) { m_ticks = std::move(ticks); }
-    // Called after every run that started (the frame runs deferred commands).
-    void SetRunEndedHandler(std::function<void()> handler) { m_onRunEnded = std::move(handler); }
+    void SetMessageHandler(MessageHandler show) { m_showMessage = std::move(show); }
 
     QWidget* Control(int id) const;
     // The size of the laid-out template in pixels.
     QSize TemplateSize() const { return m_templateSize; }
 
-    CFormValues m_values;
-
     // One control of the form's template.
     struct FormControl;
+
+signals:
+    // "Suchen" (the button or Enter in a text field).
+    void searchRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,17 +101,15 @@ private:
     void ConnectControls();
     void FillCombos();
     void SetNewDocumentDefaults();
-    void ExchangeTexts(bool save);
-    void ExchangeChecks(bool save);
-    void ExchangeDates(bool save);
-    void ExchangeUnits(bool save);
+    void ExchangeTexts(CFormValues& values, bool save);
+    void ExchangeChecks(CFormValues& values, bool save);
+    void ExchangeDates(CFormValues& values, bool save);
+    void ExchangeUnits(CFormValues& values, bool save);
 
     CVaremoDoc& m_doc;
-    CRunFeedback& m_feedback;
     std::function<COleDateTime()> m_now;
     FolderPicker m_pickFolder;
-    std::function<void()> m_onRunEnded;
-    TickSource m_ticks = DefaultTickSource();
+    MessageHandler m_showMessage;
     bool m_bExchanging = false;  // programmatic changes do not mark the document
     QSize m_templateSize;
 

@@ -1,10 +1,8 @@
 #include "ui/CVaremoView.h"
 
+#include "document/CVaremoDoc.h"
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
-#include "model/CHint.h"
-#include "model/CVaremoDoc.h"
-#include "model/HintCodes.h"
 #include "model/SortKey.h"
 #include "util/ColumnWidener.h"
 #include "ui/ResultTableModel.h"
@@ -60,6 +58,7 @@ CVaremoView::CVaremoView(CVaremoDoc& doc, QWidget* parent)
     horizontalHeader()->setSectionsClickable(true);
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->Row(row).CellText(column); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CVaremoView::OnColumnClick);
+    connect(m_pModel, &ResultTableModel::sorted, this, &CVaremoView::ShowSortIndicator);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { ShowInExplorer(index.row()); });
     m_askYesNo = [this](const QString& question) { return askWithMessageBox(this, question); };
     m_showError = [this](const QString& text) { QMessageBox::warning(this, LoadString(IDS_APP_TITLE), text); };
@@ -79,42 +78,6 @@ void CVaremoView::OnInitialUpdate()
     m_pWidener->ResetToTitles();
     horizontalHeader()->setSortIndicatorShown(false);
     m_nColumnOrder.fill(1);
-}
-
-void CVaremoView::OnUpdate(CView*, int code, CObject* object)
-{
-    auto* hint = dynamic_cast<CHint*>(object);
-    switch (code) {
-    case HINT_ADD_RESULT:
-        if (hint && hint->m_bValid)
-            m_pModel->AppendResult(*hint);
-        break;
-    case HINT_CLEAR:
-        DeleteAllRows();
-        emit fileCountChanged(0);
-        break;
-    case HINT_RESULT_COUNT:
-        m_pModel->FlushPending();
-        emit fileCountChanged(m_pModel->RowCount());
-        break;
-    case HINT_QUERY_SELECTED:
-        if (hint)
-            hint->m_nSelectedCount = SelectedCount();
-        break;
-    case HINT_DELETE_MARKED:
-        DeleteMarkedFiles();
-        break;
-    case HINT_QUERY_ITEMS:
-        if (hint)
-            hint->m_nItemCount = m_pModel->RowCount() + m_pModel->PendingCount();
-        break;
-    case HINT_SORT:
-        if (hint && hint->m_pSortCriteria)
-            SortBy(hint->m_pSortCriteria);
-        break;
-    default:
-        break;
-    }
 }
 
 void CVaremoView::DeleteAllRows()
@@ -195,38 +158,47 @@ void CVaremoView::ShowStartFailure(const QString& command)
     m_showError(FormatString(IDS_START_FAILED, command));
 }
 
-void CVaremoView::OnDeleteMarked()
-{
-    m_doc.UpdateAllViews(nullptr, HINT_DELETE_MARKED);
-}
-
 // From the last selected row to the first; a file that cannot go is named
 // with the system's reason and keeps its row, the others are still tried.
-void CVaremoView::DeleteMarkedFiles()
+// The rows are taken as they are when asked: the list may change behind the
+// question (rows of a run coming in, its final sort).
+void CVaremoView::OnDeleteMarked()
 {
-    m_pModel->FlushPending();
-    const std::vector<int> rows = SelectedRows();
-    if (rows.empty())
+    std::vector<ResultRow> marked;
+    for (int row : SelectedRows())
+        marked.push_back(m_pModel->Row(row));
+    if (marked.empty())
         return;
-    const QString question = LoadString(IDS_DELETE_QUESTION).replace(QLatin1String("%d"), QString::number(rows.size()));
+    const QString question =
+        LoadString(IDS_DELETE_QUESTION).replace(QLatin1String("%d"), QString::number(marked.size()));
     if (!m_askYesNo(question))
         return;
-    std::vector<int> deleted;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const ResultRow& row = m_pModel->Row(*it);
-        const int error = NativeFile::Delete(row.NativePath());
+    QSet<QByteArray> deleted;
+    for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+        const int error = NativeFile::Delete(it->NativePath());
         if (error == 0) {
-            deleted.push_back(*it);
+            deleted.insert(it->NativePath());
             continue;
         }
         QString text = LoadString(IDS_DELETE_FAILED);
-        text.replace(text.indexOf(QLatin1String("%s")), 2, row.FullPath());
+        text.replace(text.indexOf(QLatin1String("%s")), 2, it->FullPath());
         text.replace(text.indexOf(QLatin1String("%s")), 2, GetSystemErrorText(error));
         m_showError(text);
     }
-    std::reverse(deleted.begin(), deleted.end());
-    m_pModel->RemoveRows(deleted);
+    RemoveRowsOf(deleted);
     emit fileCountChanged(m_pModel->RowCount());
+}
+
+void CVaremoView::RemoveRowsOf(const QSet<QByteArray>& nativePaths)
+{
+    if (nativePaths.isEmpty())
+        return;
+    std::vector<int> rows;
+    for (int row = 0; row < m_pModel->RowCount(); ++row) {
+        if (nativePaths.contains(m_pModel->Row(row).NativePath()))
+            rows.push_back(row);
+    }
+    m_pModel->RemoveRows(rows);
 }
 
 void CVaremoView::CopySelection()
@@ -251,7 +223,6 @@ void CVaremoView::OnColumnClick(int column)
 void CVaremoView::SortBy(const SortKey* keys)
 {
     m_pModel->Sort(keys);
-    ShowSortIndicator(keys);
 }
 
 // The indicator names the first key: the column that orders the list.

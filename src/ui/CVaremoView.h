@@ -2,6 +2,8 @@
 
 #include "framework/CView.h"
 
+#include <QByteArray>
+#include <QSet>
 #include <QTableView>
 
 #include <array>
@@ -15,12 +17,12 @@ class QMenu;
 class ResultTableModel;
 struct SortKey;
 
-// The result list: one row per announced result, eight columns, sortable by
+// The result list: one row per reported result, eight columns, sortable by
 // header click or key list, with reveal, open as text and delete on the
-// selected rows. It attaches itself to the document on construction and
-// answers the broadcast codes 1, 3, 4, 30, 31, 32 and 33. It stays attached:
-// the application destroys the document before the window, so the document
-// must not broadcast once the view is gone.
+// selected rows. The search controller fills its model; it attaches itself
+// to the document on construction and starts afresh with every new or
+// opened document. It stays attached: the application destroys the document
+// before the window.
 class CVaremoView : public QTableView, public CView
 {
     Q_OBJECT
@@ -40,7 +42,6 @@ public:
 
     CVaremoView(CVaremoDoc& doc, QWidget* parent = nullptr);
 
-    void OnUpdate(CView* sender, int code, CObject* hint) override;
     // A new or opened document: no rows, columns at their titles' widths,
     // every header click starts ascending again.
     void OnInitialUpdate() override;
@@ -65,11 +66,13 @@ public slots:
     // 32775 and 32776: the first selected row; nothing without a selection.
     void OnShowInExplorer();
     void OnShowInNotepad();
-    // 32773 through the document: question 211, then the files go.
+    // 32773: question 211, then the files go.
     void OnDeleteMarked();
     // The full paths of the selected rows, one per line, to the clipboard.
     void CopySelection();
     void OnColumnClick(int column);
+    // Sorts in the background; the header shows the first key once the
+    // order is in.
     void SortBy(const SortKey* keys);
 
 protected:
@@ -80,8 +83,9 @@ private:
     std::vector<std::pair<int, int>> SelectedSpans() const;
     void ShowInExplorer(int row);
     void ShowInNotepad(int row);
-    void DeleteMarkedFiles();
     void DeleteAllRows();
+    // Removes the rows of these files, wherever they are now.
+    void RemoveRowsOf(const QSet<QByteArray>& nativePaths);
     void ShowStartFailure(const QString& command);
     void ShowSortIndicator(const SortKey* keys);
 

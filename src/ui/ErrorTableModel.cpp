@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <iterator>
+
 namespace {
 
 constexpr int COLUMNS = 2;
@@ -13,12 +15,16 @@ ErrorTableModel::ErrorTableModel(QObject* parent)
 {
 }
 
-void ErrorTableModel::Append(ErrorRow row)
+void ErrorTableModel::AppendRows(std::vector<ErrorRow> rows)
 {
-    if (row.m_nativePath.isEmpty())
-        row.m_nativePath = QFile::encodeName(row.m_strPath);
-    beginInsertRows(QModelIndex(), RowCount(), RowCount());
-    m_rows.push_back(std::move(row));
+    if (rows.empty())
+        return;
+    for (ErrorRow& row : rows) {
+        if (row.m_nativePath.isEmpty())
+            row.m_nativePath = QFile::encodeName(row.m_strPath);
+    }
+    beginInsertRows(QModelIndex(), RowCount(), RowCount() + static_cast<int>(rows.size()) - 1);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
 }
 

@@ -20,7 +20,7 @@ public:
 
     explicit ErrorTableModel(QObject* parent = nullptr);
 
-    void Append(ErrorRow row);
+    void AppendRows(std::vector<ErrorRow> rows);
     void Clear();
     const ErrorRow& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
     int RowCount() const { return static_cast<int>(m_rows.size()); }

@@ -1,17 +1,26 @@
 #include "ui/ResultTableModel.h"
 
 #include "framework/StringTable.h"
-#include "model/CHint.h"
 #include "model/CompareRows.h"
-#include "model/SortKey.h"
 
-#include <QTimer>
+#include <QMetaObject>
+
+#include <iterator>
 
 namespace {
 
 constexpr int COLUMN_TITLE_IDS[COLUMN_COUNT] = {IDS_COL_DIRECTORY, IDS_COL_FILENAME, IDS_COL_EXTENSION,
                                                 IDS_COL_IS_DIRECTORY, IDS_COL_FOUND, IDS_COL_MODIFIED,
                                                 IDS_COL_SIZE, IDS_COL_CHECKSUM};
+
+std::vector<SortKey> copyKeys(const SortKey* keys)
+{
+    std::vector<SortKey> copy;
+    for (; keys->column != SORT_END; ++keys)
+        copy.push_back(*keys);
+    copy.push_back(*keys);
+    return copy;
+}
 
 }  // namespace
 
@@ -20,56 +29,103 @@ ResultTableModel::ResultTableModel(QObject* parent)
 {
 }
 
-void ResultTableModel::AppendResult(const CHint& hint)
+// Joined while the model is whole: the order the thread posts is then
+// dropped with the model's other events.
+ResultTableModel::~ResultTableModel()
 {
-    const ResultRow* previous = m_rows.empty() ? nullptr : &m_rows.back();
-    m_rows.push_back(ResultRow::fromHint(hint, previous));
-    if (!m_bFlushQueued) {
-        m_bFlushQueued = true;
-        QTimer::singleShot(0, this, &ResultTableModel::FlushPending);
-    }
+    if (m_sortThread.joinable())
+        m_sortThread.join();
 }
 
-void ResultTableModel::FlushPending()
+void ResultTableModel::AppendRows(std::vector<ResultRow> rows)
 {
-    m_bFlushQueued = false;
-    if (PendingCount() == 0)
+    if (rows.empty())
         return;
-    beginInsertRows(QModelIndex(), m_nShown, static_cast<int>(m_rows.size()) - 1);
-    m_nShown = static_cast<int>(m_rows.size());
+    const int first = RowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    if (m_rows.empty())
+        m_rows = std::move(rows);
+    else
+        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
 }
 
 void ResultTableModel::Clear()
 {
+    ++m_generation;
+    m_bResortAfter = false;
+    m_nextSortKeys.clear();
     beginResetModel();
     std::vector<ResultRow>().swap(m_rows);
-    m_nShown = 0;
     endResetModel();
 }
 
 void ResultTableModel::Sort(const SortKey* keys)
 {
-    FlushPending();
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<std::uint32_t> order = SortedOrder(m_rows, keys);
-    const QModelIndexList before = persistentIndexList();
-    if (!before.isEmpty()) {
-        std::vector<std::uint32_t> placeOf(order.size());
-        for (std::size_t place = 0; place < order.size(); ++place)
-            placeOf[order[place]] = static_cast<std::uint32_t>(place);
-        QModelIndexList after;
-        after.reserve(before.size());
-        for (const QModelIndex& index : before)
-            after.append(this->index(static_cast<int>(placeOf[static_cast<std::size_t>(index.row())]), index.column()));
-        changePersistentIndexList(before, after);
+    if (isSorting()) {
+        m_nextSortKeys = copyKeys(keys);
+        return;
     }
-    ApplyOrder(m_rows, order);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_sortKeys = copyKeys(keys);
+    StartSort();
+}
+
+// The thread sorts a copy: the rows here may change meanwhile.
+void ResultTableModel::StartSort()
+{
+    m_sortThread = std::jthread([this, rows = m_rows, keys = m_sortKeys, generation = m_generation] {
+        std::vector<std::uint32_t> order = SortedOrder(rows, keys.data());
+        QMetaObject::invokeMethod(this, [this, order = std::move(order), generation]() mutable {
+            TakeOrder(std::move(order), generation);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ResultTableModel::TakeOrder(std::vector<std::uint32_t> order, unsigned generation)
+{
+    m_sortThread.join();
+    m_sortThread = std::jthread();
+    const bool fits = generation == m_generation;
+    if (fits) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        FollowSelections(order);
+        ApplyOrder(m_rows, order);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        emit sorted(m_sortKeys.data());
+    }
+    if (!m_nextSortKeys.empty()) {
+        m_sortKeys = std::exchange(m_nextSortKeys, {});
+        StartSort();
+    } else if (!fits && std::exchange(m_bResortAfter, false)) {
+        StartSort();
+    }
+}
+
+// Only the rows the sort saw move; rows appended since keep their places.
+void ResultTableModel::FollowSelections(const std::vector<std::uint32_t>& order)
+{
+    const QModelIndexList before = persistentIndexList();
+    if (before.isEmpty())
+        return;
+    std::vector<std::uint32_t> placeOf(order.size());
+    for (std::size_t place = 0; place < order.size(); ++place)
+        placeOf[order[place]] = static_cast<std::uint32_t>(place);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before) {
+        const auto row = static_cast<std::size_t>(index.row());
+        const int to = row < placeOf.size() ? static_cast<int>(placeOf[row]) : index.row();
+        after.append(this->index(to, index.column()));
+    }
+    changePersistentIndexList(before, after);
 }
 
 void ResultTableModel::RemoveRows(const std::vector<int>& ascendingRows)
 {
+    if (ascendingRows.empty())
+        return;
+    ++m_generation;
+    m_bResortAfter = isSorting();
     // From the last run of neighbouring rows to the first, so places ahead
     // stay valid.
     auto end = ascendingRows.rbegin();
@@ -79,7 +135,6 @@ void ResultTableModel::RemoveRows(const std::vector<int>& ascendingRows)
             ++start;
         beginRemoveRows(QModelIndex(), *start, *end);
         m_rows.erase(m_rows.begin() + *start, m_rows.begin() + *end + 1);
-        m_nShown -= *end - *start + 1;
         endRemoveRows();
         end = std::next(start);
     }

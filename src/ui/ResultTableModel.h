@@ -1,44 +1,45 @@
 #pragma once
 
 #include "model/ResultRow.h"
+#include "model/RunEvents.h"
+#include "model/SortKey.h"
 
 #include <QAbstractTableModel>
 
+#include <thread>
 #include <vector>
 
-class CHint;
-struct SortKey;
-
-// The result list's rows: a table over ResultRow records by value. Rows that
-// arrive during one event-loop turn are pending: they are appended to the
-// rows at once but shown to the view together with one begin/end insert at
-// the next turn, so a million announcements do not mean a million view
-// updates, and no second list holds them meanwhile. Every operation that
-// reorders the rows takes the pending ones in first, so the order stays the
-// announced one.
+// The result list's rows: a table over ResultRow records by value, in the
+// order they were reported until a sort reorders them. Sorting runs on a
+// thread of its own over a copy of the rows, so a million rows sort while
+// the window answers; the order is put in when it is ready. Rows appended
+// meanwhile stay after the sorted ones, as if the sort had been at once; a
+// removal meanwhile sorts again, a Clear drops the sort.
 class ResultTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
     explicit ResultTableModel(QObject* parent = nullptr);
+    // Waits for a sort that is still running.
+    ~ResultTableModel() override;
 
-    // Queues the row of a result hint.
-    void AppendResult(const CHint& hint);
-    // Inserts the queued rows now.
-    void FlushPending();
-    // Removes every row, the queued ones too, and gives their memory back.
+    void AppendRows(std::vector<ResultRow> rows);
+    // Removes every row and gives their memory back.
     void Clear();
-    // Stable sort under a key list ended by SORT_END; selections follow
-    // their rows.
+    // Starts a stable sort under a key list ended by SORT_END; selections
+    // follow their rows. A sort asked for while one runs follows it.
     void Sort(const SortKey* keys);
+    bool isSorting() const { return m_sortThread.joinable(); }
     // Removes the rows at the given places (ascending, without repeats).
     void RemoveRows(const std::vector<int>& ascendingRows);
 
+    // Where the rows' run started (for the checks before a removal).
+    void SetRunStart(const RunStart& start) { m_runStart = start; }
+    const RunStart& GetRunStart() const { return m_runStart; }
+
     const ResultRow& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
-    // The rows the view knows; pending ones follow them.
-    int RowCount() const { return m_nShown; }
-    int PendingCount() const { return static_cast<int>(m_rows.size()) - m_nShown; }
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -48,8 +49,21 @@ public:
     // The column title (string table) of a column code.
     static QString ColumnTitle(int column);
 
+signals:
+    // A sort's order is in; keys: its key list (valid during the signal).
+    void sorted(const SortKey* keys);
+
 private:
-    std::vector<ResultRow> m_rows;  // shown ones first, then the pending ones
-    int m_nShown = 0;
-    bool m_bFlushQueued = false;
+    void StartSort();
+    void TakeOrder(std::vector<std::uint32_t> order, unsigned generation);
+    void FollowSelections(const std::vector<std::uint32_t>& order);
+
+    std::vector<ResultRow> m_rows;
+    RunStart m_runStart;
+    std::vector<SortKey> m_sortKeys;     // of the sort running
+    std::vector<SortKey> m_nextSortKeys;  // asked for while it runs; empty: none
+    // Counts Clear and RemoveRows: a sort's order fits only the rows it saw.
+    unsigned m_generation = 0;
+    bool m_bResortAfter = false;
+    std::jthread m_sortThread;
 };

@@ -1,7 +1,7 @@
 #include "CliProcess.h"
 
 #include "model/CFormValuesView.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
 

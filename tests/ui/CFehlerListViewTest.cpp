@@ -1,5 +1,5 @@
 #include "model/CHint.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 #include "model/HintCodes.h"
 #include "support/QtTestEnvironment.h"
 #include "ui/CFehlerListView.h"

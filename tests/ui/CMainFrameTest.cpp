@@ -1,6 +1,6 @@
 #include "framework/CRecentFileList.h"
 #include "framework/StringTable.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 #include "ui/CMainFrame.h"
 #include "ui/CMyStatusBar.h"
 #include "ui/CTextView.h"

@@ -1,6 +1,6 @@
 #include "framework/CArchive.h"
 #include "model/CFormValuesView.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 #include "ui/CTextView.h"
 #include "ui/EditCommands.h"
 #include "ui/TipText.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/CHint.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 #include "model/HintCodes.h"
 #include "ui/CVaremoView.h"
 #include "ui/ResultTableModel.h"

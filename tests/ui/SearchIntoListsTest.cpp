@@ -6,7 +6,7 @@
 #include "framework/CRecentFileList.h"
 #include "model/CFormValues.h"
 #include "model/CHint.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 #include "model/HintCodes.h"
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"

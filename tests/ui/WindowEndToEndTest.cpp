@@ -1,5 +1,5 @@
 #include "framework/CRecentFileList.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 #include "ui/CMainFrame.h"
 #include "ui/CMyStatusBar.h"
 

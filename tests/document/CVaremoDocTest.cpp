@@ -2,7 +2,7 @@
 #include "framework/CDocFrame.h"
 #include "framework/FileAccess.h"
 #include "model/CFormValuesView.h"
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 #include "model/HintCodes.h"
 #include "platform/FileError.h"
 #include "support/TempTree.h"

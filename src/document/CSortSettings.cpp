@@ -1,4 +1,4 @@
-#include "model/CSortSettings.h"
+#include "document/CSortSettings.h"
 
 #include "framework/CArchive.h"
 

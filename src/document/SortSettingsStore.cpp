@@ -1,9 +1,9 @@
-#include "model/SortSettingsStore.h"
+#include "document/SortSettingsStore.h"
 
 #include "framework/CArchive.h"
 #include "framework/CArchiveException.h"
 #include "framework/Profile.h"
-#include "model/CSortSettings.h"
+#include "document/CSortSettings.h"
 
 void ReadProfileBlob(CMemFile& file, const QString& section, const QString& key)
 {

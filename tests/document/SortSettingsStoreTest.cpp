@@ -1,8 +1,8 @@
 #include "framework/CIniFile.h"
 #include "framework/Profile.h"
-#include "model/CSortSettings.h"
-#include "model/CVaremoDoc.h"
-#include "model/SortSettingsStore.h"
+#include "document/CSortSettings.h"
+#include "document/CVaremoDoc.h"
+#include "document/SortSettingsStore.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>

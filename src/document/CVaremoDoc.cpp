@@ -1,10 +1,8 @@
-#include "model/CVaremoDoc.h"
+#include "document/CVaremoDoc.h"
 
+#include "document/FormFile.h"
 #include "framework/CArchive.h"
 #include "framework/CDocFrame.h"
-#include "model/HintCodes.h"
-
-#include <chrono>
 
 namespace {
 
@@ -17,18 +15,17 @@ CVaremoDoc::CVaremoDoc(SortSettingsStore* sortSettings)
 {
 }
 
-CVaremoDoc::~CVaremoDoc()
-{
-    m_waiter = std::jthread();  // stops and joins a waiting worker
-}
-
 void CVaremoDoc::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
         ar.WriteU32(DOCUMENT_VERSION);
-    else
+        SerializeForm(m_form, ar);
+    } else {
         ar.ReadU32();
-    UpdateAllViews(nullptr, HINT_SERIALIZE, &ar);
+        CFormValues loaded = m_form;
+        SerializeForm(loaded, ar);
+        m_form = loaded;
+    }
     UpdateTitleMarker();
 }
 
@@ -46,32 +43,6 @@ bool CVaremoDoc::OnOpenDocument(const QString& path)
         return false;
     m_bLoaded = true;
     return true;
-}
-
-bool CVaremoDoc::CanCloseFrame()
-{
-    if (!m_bBusy)
-        return CDocument::CanCloseFrame();
-    CDocFrame* frame = GetFrame();
-    if (!frame)
-        return false;
-    frame->RaiseCancel();
-    // One worker is enough however often the user tries to close.
-    if (!m_bWaiting.exchange(true))
-        m_waiter = std::jthread(WaitAndClose, this, frame);
-    return false;
-}
-
-// The frame is taken on the user-interface thread: the worker reads nothing
-// of the document but its two flags.
-void CVaremoDoc::WaitAndClose(std::stop_token stop, CVaremoDoc* doc, CDocFrame* frame)
-{
-    using namespace std::chrono_literals;
-    while (doc->m_bBusy && !stop.stop_requested())
-        std::this_thread::sleep_for(10ms);
-    doc->m_bWaiting = false;
-    if (!stop.stop_requested())
-        frame->CloseMainWindow();
 }
 
 void CVaremoDoc::UpdateTitleMarker()

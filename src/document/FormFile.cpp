@@ -1,12 +1,13 @@
-#include "model/CFormValues.h"
+#include "document/FormFile.h"
 
 #include "framework/CArchive.h"
+#include "model/CFormValues.h"
 
 namespace {
 
 void storeValues(const CFormValues& v, CArchive& ar)
 {
-    ar.WriteU32(CFormValues::FORM_VERSION);
+    ar.WriteU32(FORM_VERSION);
     ar.WriteString(v.m_strFileNames);
     ar.WriteString(v.m_strSuchstrings);
     ar.WriteString(v.m_strDirectory);
@@ -60,10 +61,10 @@ void loadValues(CFormValues& v, CArchive& ar)
 
 } // namespace
 
-void CFormValues::Serialize(CArchive& ar)
+void SerializeForm(CFormValues& values, CArchive& ar)
 {
     if (ar.IsStoring())
-        storeValues(*this, ar);
+        storeValues(values, ar);
     else
-        loadValues(*this, ar);
+        loadValues(values, ar);
 }
