@@ -260,6 +260,11 @@ void CTextView::ConnectControls()
         if (field.id != IDC_DIRECTORY_NAMES)
             connect(static_cast<QCheckBox*>(Control(field.id)), &QCheckBox::toggled, this, &CTextView::OnFieldChanged);
     }
+    // This option never marked the document modified; it still belongs to it.
+    connect(static_cast<QCheckBox*>(Control(IDC_DIRECTORY_NAMES)), &QCheckBox::toggled, this, [this] {
+        if (!m_bExchanging)
+            UpdateData(true);
+    });
     for (QComboBox* unit : {m_cbSizeUnitFrom, m_cbSizeUnitTo})
         connect(unit, &QComboBox::currentIndexChanged, this, &CTextView::OnFieldChanged);
     for (QDateTimeEdit* picker : {m_dtcDateFrom, m_dtcDateTo})

@@ -6,6 +6,9 @@
 #include "document/SortSettingsStore.h"
 #include "support/TempTree.h"
 #include "ui/CMainFrame.h"
+#include "ui/CTextView.h"
+#include "ui/SearchController.h"
+#include "../ui/UiTestSupport.h"
 
 #include "support/QtTestEnvironment.h"
 
@@ -15,6 +18,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTimer>
@@ -160,18 +164,30 @@ TEST_F(CVaremoAppTest, DroppedFilesOpenInTurnAndTheLastStays)
     EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("zwei.vrx - Varemo"));
 }
 
+// The run is held at its first progress check on its own thread, so the
+// close comes while it certainly works.
 TEST_F(CVaremoAppTest, ClosingDuringARunWaitsAndThenCloses)
 {
+    TempTree tree;
+    tree.file("a/b.txt", "x");
     CVaremoApp app;
     ASSERT_TRUE(app.InitInstance({"varemo"}));
     CMainFrame* frame = app.GetMainFrame();
-    app.GetDocument()->m_bBusy = true;
+    RunGate gate;
+    frame->Controller().setTickSource(gate.source());
+    bool cancelled = false;
+    QObject::connect(&frame->Controller(), &SearchController::finished,
+                     [&cancelled](const RunSummary& summary) { cancelled = summary.cancelled; });
+    static_cast<QLineEdit*>(frame->GetTextView()->Control(CTextView::IDC_DIRECTORY))->setText(tree.root());
+    app.GetDocument()->SetModifiedFlag(false);
+    frame->OnStartSearch();
+    ASSERT_TRUE(gate.WaitUntilHeld());
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_TRUE(frame->m_bCancel);
 
-    app.GetDocument()->m_bBusy = false;
+    gate.Open();
     EXPECT_TRUE(waitUntil([frame] { return !frame->isVisible(); }));
+    EXPECT_TRUE(cancelled);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ui/CDlgSortieren.h"
 #include "ui/CFehlerListView.h"
 #include "ui/CMainFrame.h"
+#include "ui/SearchController.h"
 #include "ui/CVaremoView.h"
 #include "ui/ErrorTableModel.h"
 #include "ui/ResultTableModel.h"
@@ -100,10 +101,14 @@ protected:
         ASSERT_NE(box, nullptr) << id;
         box->setChecked(on);
     }
+    // The run goes on its own thread; the window answers meanwhile.
     void search()
     {
         idle();
         frame->findChild<QAbstractButton*>("1024")->click();
+        for (int i = 0; i < 1000 && (frame->Controller().isBusy() || results->Rows().isSorting()); ++i)
+            idle(10);
+        ASSERT_FALSE(frame->Controller().isBusy());
         idle();
     }
     void command(const char* id)
@@ -166,6 +171,8 @@ TEST_F(WholeWindowTest, SearchSortAndDeleteThroughTheWindow)
         dlg->accept();
     });
     command("32774");
+    for (int i = 0; i < 1000 && results->Rows().isSorting(); ++i)
+        idle(10);
     EXPECT_EQ(resultNames(), (QStringList{"/docs/kopie.txt", "/docs/Bericht.txt"}));
 
     results->selectRow(0);

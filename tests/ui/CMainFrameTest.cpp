@@ -4,7 +4,10 @@
 #include "ui/CMainFrame.h"
 #include "ui/CMyStatusBar.h"
 #include "ui/CTextView.h"
+#include "ui/CVaremoView.h"
 #include "ui/CommandIds.h"
+#include "ui/ResultTableModel.h"
+#include "ui/SearchController.h"
 
 #include "UiTestSupport.h"
 #include "support/QtTestEnvironment.h"
@@ -25,8 +28,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -36,8 +37,9 @@ protected:
     void SetUp() override
     {
         doc.SetFrame(&frame);
-        doc.AddView(&lists);
-        frame.GetTextView()->SetTickSource(&EveryCallIsLate);
+        frame.Controller().setTickSource(gate.source());
+        QObject::connect(&frame.Controller(), &SearchController::finished,
+                         [this](const RunSummary& summary) { cancelled = summary.cancelled; });
         doc.NewDocument();
     }
 
@@ -54,36 +56,42 @@ protected:
         frame.UpdateCommandUI();
         return frame.Action(id)->isEnabled();
     }
-    // Starts a search over dir; during its first cancel check, inside runs.
+    // Starts a search over dir on the run's thread and, while the run is
+    // held at its first progress check, runs inside on the window's thread;
+    // then lets the run go on and waits for its end.
     void SearchWith(const QString& dir, const std::function<void()>& inside)
     {
         edit(CTextView::IDC_DIRECTORY)->setText(dir);
         edit(CTextView::IDC_FILE_NAMES)->setText(QStringLiteral("*"));
         doc.SetModifiedFlag(false);
-        QTimer::singleShot(0, &frame, [this, inside] {
-            busyInside = doc.m_bBusy;
-            inside();
-        });
         frame.OnStartSearch();
-        QApplication::processEvents();  // deferred commands
+        ASSERT_TRUE(gate.WaitUntilHeld());
+        busyInside = frame.Controller().isBusy();
+        inside();
+        gate.Open();
+        ASSERT_TRUE(WaitUntil([this] { return !frame.Controller().isBusy(); }));
+        QApplication::processEvents();  // what the end of the run set off
     }
+    int resultRows() const { return frame.GetResultList()->Rows().RowCount(); }
 
     CRecentFileList recent;
     CVaremoDoc doc;
-    ListStandIn lists;
     CMainFrame frame{doc, recent};
+    RunGate gate;
     bool busyInside = false;
+    bool cancelled = false;
 };
 
 TEST_F(CMainFrameTest, StatusBarFollowsTheRun)
 {
     EXPECT_EQ(paneTexts(), (QStringList{"Bereit", "0", "0"}));
-    frame.Progress(5, PROGRESS_POS);  // no bar yet: nothing happens
+    frame.SetProgressStep(5, 10);  // no bar yet: only the count changes
     EXPECT_EQ(frame.GetProgressBar(), nullptr);
+    frame.SetFileCount(0);
 
     frame.show();
     QApplication::processEvents();
-    frame.Progress(10, PROGRESS_START, IDS_READING_FILE);
+    frame.StartProgress(10, IDS_READING_FILE);
     QProgressBar* bar = frame.GetProgressBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->objectName(), QStringLiteral("1"));
@@ -96,18 +104,16 @@ TEST_F(CMainFrameTest, StatusBarFollowsTheRun)
     EXPECT_EQ(bar->value(), 3);
     EXPECT_EQ(paneTexts(), (QStringList{"Lese Datei ...", "3/10", "0"}));
 
-    frame.Progress(20, PROGRESS_START, IDS_DUPLICATE_TEST);  // replaces the bar
+    frame.StartProgress(20, IDS_DUPLICATE_TEST);  // replaces the bar
     ASSERT_NE(frame.GetProgressBar(), nullptr);
     EXPECT_EQ(frame.GetProgressBar()->maximum(), 20);
     EXPECT_EQ(paneTexts()[0], QStringLiteral("Test auf doppelte Dateien ..."));
 
-    frame.Progress(0, PROGRESS_STOP);
+    frame.StopProgress();
     EXPECT_EQ(frame.GetProgressBar(), nullptr);
     frame.SetFileCount(42);
     frame.SetErrorCount(7);
     EXPECT_EQ(paneTexts(), (QStringList{"", "42", "7"}));
-    frame.Progress(1, 99);  // unknown mode
-    EXPECT_EQ(frame.GetProgressBar(), nullptr);
     frame.hide();
 }
 
@@ -117,7 +123,7 @@ TEST_F(CMainFrameTest, ProgressBarWithoutRoomForItsCaptionStartsAtTheLeftEdge)
     frame.resize(frame.minimumSizeHint().width(), frame.height());
     frame.GetStatusBar()->setFixedWidth(230);
     QApplication::processEvents();
-    frame.Progress(10, PROGRESS_START, IDS_DUPLICATE_TEST);
+    frame.StartProgress(10, IDS_DUPLICATE_TEST);
     ASSERT_NE(frame.GetProgressBar(), nullptr);
     EXPECT_EQ(frame.GetProgressBar()->x(), 0);
     EXPECT_EQ(paneTexts()[0], QString());
@@ -142,49 +148,48 @@ TEST_F(CMainFrameTest, CommandsAskTheViews)
     EXPECT_TRUE(frame.GetTextView()->Control(CTextView::IDC_SEARCH)->isEnabled());
     EXPECT_FALSE(enabled(ID_CANCEL_RUN));
 
-    doc.m_bBusy = true;
-    EXPECT_FALSE(enabled(ID_START_SEARCH));
-    EXPECT_FALSE(frame.GetTextView()->Control(CTextView::IDC_SEARCH)->isEnabled());
-    EXPECT_TRUE(enabled(ID_CANCEL_RUN));
-    doc.m_bBusy = false;
+    SearchWith(tree.root(), [this] {
+        EXPECT_FALSE(enabled(ID_START_SEARCH));
+        EXPECT_FALSE(frame.GetTextView()->Control(CTextView::IDC_SEARCH)->isEnabled());
+        EXPECT_TRUE(enabled(ID_CANCEL_RUN));
+    });
+    EXPECT_TRUE(enabled(ID_START_SEARCH));
+    EXPECT_FALSE(enabled(ID_CANCEL_RUN));
 
     EXPECT_FALSE(enabled(ID_SORT));
     EXPECT_FALSE(enabled(ID_DELETE_MARKED));
-    lists.items = 3;
+    frame.GetResultList()->Rows().AppendRows({MakeRow("/d/a"), MakeRow("/d/b"), MakeRow("/d/c")});
     EXPECT_TRUE(enabled(ID_SORT));
     EXPECT_FALSE(enabled(ID_DELETE_MARKED));
-    lists.selected = 2;
+    frame.GetResultList()->selectAll();
     EXPECT_TRUE(enabled(ID_DELETE_MARKED));
 }
 
-TEST_F(CMainFrameTest, CancelQuestionDefaultsToNo)
-{
-    QMessageBox::StandardButton defaultSeen = QMessageBox::NoButton;
-    AnswerNextMessageBox(QMessageBox::No, &defaultSeen);
-    frame.OnCancelRun();
-    EXPECT_EQ(defaultSeen, QMessageBox::No);
-    EXPECT_FALSE(frame.CheckCancel());
-
-    AnswerNextMessageBox(QMessageBox::Yes);
-    frame.OnCancelRun();
-    EXPECT_TRUE(frame.CheckCancel());
-    EXPECT_TRUE(frame.CheckCancel());  // stays raised until the next run
-}
-
-TEST_F(CMainFrameTest, CancelDuringARunStopsIt)
+TEST_F(CMainFrameTest, CancelQuestionDefaultsToNoAndYesStopsTheRun)
 {
     TempTree tree;
     for (int i = 0; i < 20; ++i)
         tree.file(QStringLiteral("d%1/f.txt").arg(i));
-    lists.onResultCount = [this](int n) { frame.SetFileCount(n); };
+    SearchWith(tree.root(), [this] {
+        QMessageBox::StandardButton defaultSeen = QMessageBox::NoButton;
+        AnswerNextMessageBox(QMessageBox::No, &defaultSeen);
+        frame.Action(ID_CANCEL_RUN)->trigger();
+        EXPECT_EQ(defaultSeen, QMessageBox::No);
+    });
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(resultRows(), 20);
+
+    gate = RunGate();
+    frame.Controller().setTickSource(gate.source());
     SearchWith(tree.root(), [this] {
         EXPECT_TRUE(enabled(ID_CANCEL_RUN));
         AnswerNextMessageBox(QMessageBox::Yes);
         frame.Action(ID_CANCEL_RUN)->trigger();
     });
     EXPECT_TRUE(busyInside);
-    EXPECT_TRUE(frame.m_bCancel);
-    EXPECT_LT(lists.results, 40);  // the walk stopped early
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(resultRows(), 20);  // the walk stopped at its first entry
+    EXPECT_EQ(paneTexts()[1], QString::number(resultRows()));
     EXPECT_FALSE(enabled(ID_CANCEL_RUN));
 }
 
@@ -329,12 +334,8 @@ TEST_F(CMainFrameTest, ClosingDuringARunClosesAfterIt)
         EXPECT_TRUE(frame.isVisible());  // refused while the run works
     });
     EXPECT_TRUE(busyInside);
-    EXPECT_TRUE(frame.m_bCancel);
-    for (int i = 0; i < 500 && frame.isVisible(); ++i) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_FALSE(frame.isVisible());
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(WaitUntil([this] { return !frame.isVisible(); }));
 }
 
 TEST_F(CMainFrameTest, NewDuringARunCancelsItAndActsAfterwards)
@@ -346,7 +347,7 @@ TEST_F(CMainFrameTest, NewDuringARunCancelsItAndActsAfterwards)
         EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text().isEmpty(), false);  // not yet
     });
     EXPECT_TRUE(busyInside);
-    EXPECT_TRUE(frame.m_bCancel);
+    EXPECT_TRUE(cancelled);
     EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QString());
 }
 
@@ -380,12 +381,14 @@ TEST_F(CMainFrameTest, OpeningDuringARunWaitsForItsEnd)
          }},
     };
     for (const auto& row : cases) {
+        gate = RunGate();
+        frame.Controller().setTickSource(gate.source());
         SearchWith(tree.root(), [this, &row, &tree] {
             row.open();
             EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), tree.root());  // not yet
         });
         EXPECT_TRUE(busyInside) << row.name;
-        EXPECT_TRUE(frame.m_bCancel) << row.name;
+        EXPECT_TRUE(cancelled) << row.name;
         EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QStringLiteral("/usr")) << row.name;
     }
 }
@@ -398,9 +401,9 @@ TEST_F(CMainFrameTest, SavingDuringARunKeepsItGoing)
     doc.SetPathName(saved);
     SearchWith(tree.root(), [this] { frame.Action(ID_FILE_SAVE)->trigger(); });
     EXPECT_TRUE(busyInside);
-    EXPECT_FALSE(frame.m_bCancel);
+    EXPECT_FALSE(cancelled);
     EXPECT_TRUE(QFile::exists(saved));
-    EXPECT_GE(lists.results, 1);
+    EXPECT_GE(resultRows(), 1);
 }
 
 } // namespace

@@ -1,5 +1,3 @@
-#include "framework/CArchive.h"
-#include "model/CFormValuesView.h"
 #include "document/CVaremoDoc.h"
 #include "ui/CTextView.h"
 #include "ui/EditCommands.h"
@@ -18,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -27,6 +26,7 @@ protected:
     void SetUp() override
     {
         view.SetClock([this] { return now; });
+        view.SetMessageHandler([this](int id) { messages.push_back(id); });
         doc.AddView(&view);
         doc.NewDocument();
     }
@@ -35,16 +35,11 @@ protected:
     QCheckBox* check(int id) const { return static_cast<QCheckBox*>(view.Control(id)); }
     QComboBox* combo(int id) const { return static_cast<QComboBox*>(view.Control(id)); }
     QDateTimeEdit* picker(int id) const { return static_cast<QDateTimeEdit*>(view.Control(id)); }
-    bool searchEnabled()
-    {
-        view.OnUpdateSearch();
-        return view.Control(CTextView::IDC_SEARCH)->isEnabled();
-    }
 
     COleDateTime now = FixedNow(2026, 12, 13);
     CVaremoDoc doc;
-    RecordingFeedback feedback;
-    CTextView view{doc, feedback};
+    CTextView view{doc};
+    std::vector<int> messages;
 };
 
 TEST_F(CTextViewTest, NewDocumentShowsTheDefaults)
@@ -65,7 +60,9 @@ TEST_F(CTextViewTest, NewDocumentShowsTheDefaults)
     EXPECT_FALSE(doc.IsModified());
 }
 
-TEST_F(CTextViewTest, SearchButtonFollowsTheDirectoryTextAndTheRun)
+// The frame enables "Suchen" while no run is busy and the directory exists;
+// the other controls stay usable during a run.
+TEST_F(CTextViewTest, DirectoryTextDecidesWhetherASearchCanStart)
 {
     TempTree tree;
     const QString file = tree.file(QStringLiteral("a.txt"));
@@ -82,15 +79,35 @@ TEST_F(CTextViewTest, SearchButtonFollowsTheDirectoryTextAndTheRun)
         {file, true},
     };
     for (const auto& row : cases) {
-        edit(CTextView::IDC_DIRECTORY)->setText(row.text);  // not yet in the members
-        EXPECT_EQ(searchEnabled(), row.enabled) << row.text.toStdString();
+        edit(CTextView::IDC_DIRECTORY)->setText(row.text);
+        EXPECT_EQ(view.DirectoryExists(), row.enabled) << row.text.toStdString();
     }
-    doc.m_bBusy = true;
-    EXPECT_FALSE(searchEnabled());
+    view.SetSearchEnabled(false);
+    EXPECT_FALSE(view.Control(CTextView::IDC_SEARCH)->isEnabled());
     for (int id : {CTextView::IDC_DIRECTORY, CTextView::IDC_SIZE_FROM, CTextView::IDC_DATE_FROM, CTextView::IDC_USE_DATE})
         EXPECT_TRUE(view.Control(id)->isEnabled()) << id;
-    doc.m_bBusy = false;
-    EXPECT_TRUE(searchEnabled());
+    view.SetSearchEnabled(true);
+    EXPECT_TRUE(view.Control(CTextView::IDC_SEARCH)->isEnabled());
+}
+
+// Every change reaches the document at once, whether it marks it or not.
+TEST_F(CTextViewTest, EveryChangeIsInTheDocumentAtOnce)
+{
+    edit(CTextView::IDC_FILE_NAMES)->setText(QStringLiteral("*.md"));
+    check(CTextView::IDC_DIRECTORY_NAMES)->click();
+    combo(CTextView::IDC_SIZE_UNIT_FROM)->setCurrentIndex(2);
+    picker(CTextView::IDC_DATE_TO)->setDate(QDate(2030, 1, 2));
+    EXPECT_EQ(doc.Form().m_strFileNames, QStringLiteral("*.md"));
+    EXPECT_TRUE(doc.Form().m_bDirectoryNames);
+    EXPECT_EQ(doc.Form().m_nSizeUnitFrom, 2);
+    EXPECT_EQ(doc.Form().m_dateTo.GetYear(), 2030);
+
+    QSignalSpy requested(&view, &CTextView::searchRequested);
+    emit edit(CTextView::IDC_FILE_NAMES)->returnPressed();
+    EXPECT_EQ(requested.count(), 1);
+    view.SetSearchEnabled(false);
+    emit edit(CTextView::IDC_FILE_NAMES)->returnPressed();
+    EXPECT_EQ(requested.count(), 1);
 }
 
 TEST_F(CTextViewTest, EveryFieldButDirectoryNamesMarksTheDocumentModified)
@@ -173,11 +190,11 @@ TEST_F(CTextViewTest, SizeTipsShowBytesKBytesAndMBytes)
         QComboBox* unit = combo(id == CTextView::IDC_SIZE_FROM ? CTextView::IDC_SIZE_UNIT_FROM
                                                                : CTextView::IDC_SIZE_UNIT_TO);
         for (const auto& row : cases) {
-            feedback.messages.clear();
+            messages.clear();
             edit(id)->setText(QString::fromUtf8(row.text));
             unit->setCurrentIndex(row.unit);
             EXPECT_EQ(view.OnToolTipText(id), QString::fromUtf8(row.tip)) << row.text;
-            EXPECT_EQ(feedback.messages, row.message ? std::vector<int>{row.message} : std::vector<int>{}) << row.text;
+            EXPECT_EQ(messages, row.message ? std::vector<int>{row.message} : std::vector<int>{}) << row.text;
         }
     }
 }
@@ -266,9 +283,7 @@ TEST_F(CTextViewTest, DocumentRoundTripThroughTheControls)
     const QString copy = tree.path(QStringLiteral("copy.vrx"));
     {
         CVaremoDoc writer;
-        CFormValuesView values;
-        writer.AddView(&values);
-        CFormValues& v = values.m_values;
+        CFormValues v;
         v.m_strFileNames = QStringLiteral("*.txt,*.log");
         v.m_strSuchstrings = QStringLiteral("Grüße,Test");
         v.m_strDirectory = QStringLiteral("/home/anna/Dokumente");
@@ -280,6 +295,7 @@ TEST_F(CTextViewTest, DocumentRoundTripThroughTheControls)
         v.m_nSizeUnitFrom = 1;
         v.m_strSizeTo = QStringLiteral("2");
         v.m_nSizeUnitTo = 2;
+        writer.SetForm(v);
         ASSERT_TRUE(writer.OnSaveDocument(original));
     }
     ASSERT_TRUE(doc.OpenDocument(original));
@@ -301,10 +317,8 @@ TEST_F(CTextViewTest, DocumentRoundTripThroughTheControls)
     edit(CTextView::IDC_FILE_NAMES)->setText(QStringLiteral("*.md"));
     ASSERT_TRUE(doc.OnSaveDocument(copy));
     CVaremoDoc reader;
-    CFormValuesView values;
-    reader.AddView(&values);
     ASSERT_TRUE(reader.OnOpenDocument(copy));
-    EXPECT_EQ(values.m_values.m_strFileNames, QStringLiteral("*.md"));
+    EXPECT_EQ(reader.Form().m_strFileNames, QStringLiteral("*.md"));
 
     // A new document resets the form.
     doc.SetModifiedFlag(false);

@@ -25,18 +25,12 @@ namespace {
 
 using CVaremoViewTest = ResultListFixture;
 
-TEST_F(CVaremoViewTest, RowsArriveInOneBatchPerTurnInAnnouncedOrder)
+TEST_F(CVaremoViewTest, RowsArriveInOneInsertPerBatchInReportedOrder)
 {
     QSignalSpy inserted(&view.Rows(), &QAbstractItemModel::rowsInserted);
-    announce(resultHint("/d/b.txt"));
-    CHint invalid = resultHint("/d/invalid.txt");
-    invalid.m_bValid = false;
-    announce(invalid);
-    announce(resultHint("/d/a.txt"));
-    announce(resultHint("/d/c"));
-    EXPECT_EQ(model().rowCount(), 0);  // not before the event loop turns
-    QCoreApplication::processEvents();
-    EXPECT_EQ(inserted.count(), 1);
+    addRows({"/d/b.txt", "/d/a.txt"});
+    addRows({"/d/c"});
+    EXPECT_EQ(inserted.count(), 2);
     EXPECT_EQ(column(COL_FILENAME), (QStringList{"b", "a", "c"}));
     EXPECT_EQ(column(COL_EXTENSION), (QStringList{".txt", ".txt", ""}));
 }
@@ -62,11 +56,10 @@ TEST_F(CVaremoViewTest, CellTextsAndAlignment)
         {"1234567", 1234567, COleDateTime(1999, 12, 31, 23, 59, 59), "1.234.567", "31.12.1999 23:59:59"},
     };
     for (const Row& row : rows) {
-        CHint hint = resultHint("/d/" + QString::fromStdString(row.name), row.size);
-        hint.m_dtModified = row.date;
-        announce(hint);
+        ResultRow result = MakeRow("/d/" + QString::fromStdString(row.name), row.size);
+        result.m_dtModified = row.date;
+        announce(result);
     }
-    QCoreApplication::processEvents();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
         EXPECT_EQ(cell(static_cast<int>(i), COL_SIZE), rows[i].sizeText);
@@ -90,28 +83,47 @@ TEST_F(CVaremoViewTest, ModelStaysConsistentThroughEveryChange)
     QAbstractItemModelTester tester(&view.Rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     addRows({"/d/c.txt", "/d/a.txt", "/d/b.txt", "/e/d"});
     const SortKey byName[] = {{COL_FILENAME, 1}, {SORT_END, 1}};
-    view.SortBy(byName);
+    sortBy(byName);
     view.Rows().RemoveRows({0, 2, 3});
     addRows({"/f/x"});
-    doc.UpdateAllViews(nullptr, HINT_CLEAR);
+    view.Rows().Clear();
     EXPECT_EQ(model().rowCount(), 0);
 }
 
-TEST_F(CVaremoViewTest, CountsAndQueries)
+// The order is put in when the sort thread is done: rows that came in
+// meanwhile stay after the sorted ones, a removal meanwhile sorts again and
+// a Clear drops the sort.
+TEST_F(CVaremoViewTest, RowsChangedDuringABackgroundSort)
+{
+    const SortKey byName[] = {{COL_FILENAME, 1}, {SORT_END, 1}};
+    const SortKey byNameDown[] = {{COL_FILENAME, -1}, {SORT_END, 1}};
+    addRows({"/d/c", "/d/a", "/d/b"});
+    view.SortBy(byName);
+    addRows({"/d/0"});
+    ASSERT_TRUE(WaitUntil([this] { return !view.Rows().isSorting(); }));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList{"a", "b", "c", "0"}));
+
+    view.SortBy(byNameDown);
+    view.Rows().RemoveRows({3});
+    ASSERT_TRUE(WaitUntil([this] { return !view.Rows().isSorting(); }));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList{"c", "b", "a"}));
+
+    view.SortBy(byName);
+    view.Rows().Clear();
+    addRows({"/d/z", "/d/y"});
+    ASSERT_TRUE(WaitUntil([this] { return !view.Rows().isSorting(); }));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList{"z", "y"}));
+}
+
+TEST_F(CVaremoViewTest, CountsAndSelection)
 {
     addRows({"/d/a", "/d/b", "/d/c"});
-    announce(resultHint("/d/pending"));
-    CHint items;
-    doc.UpdateAllViews(nullptr, HINT_QUERY_ITEMS, &items);
-    EXPECT_EQ(items.m_nItemCount, 4);
-    doc.UpdateAllViews(nullptr, HINT_RESULT_COUNT);
     selectRows({0, 2});
-    CHint selected;
-    doc.UpdateAllViews(nullptr, HINT_QUERY_SELECTED, &selected);
-    EXPECT_EQ(selected.m_nSelectedCount, 2);
-    doc.UpdateAllViews(nullptr, HINT_CLEAR);
-    EXPECT_EQ(counts, (QList<int>{4, 0}));
+    EXPECT_EQ(view.SelectedCount(), 2);
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{0, 2}));
+    view.OnInitialUpdate();
     EXPECT_EQ(model().rowCount(), 0);
+    EXPECT_EQ(view.SelectedCount(), 0);
 }
 
 TEST_F(CVaremoViewTest, SortsByEachColumnAndBySeveralKeys)
@@ -131,14 +143,13 @@ TEST_F(CVaremoViewTest, SortsByEachColumnAndBySeveralKeys)
         {"/B/beta", 7, true, "a", "AA", 2},
     };
     for (const Entry& e : entries) {
-        CHint hint = resultHint(e.path, e.size);
-        hint.m_bDirectory = e.directory;
-        hint.m_strText = e.found;
-        hint.m_strChecksum = e.checksum;
-        hint.m_dtModified = COleDateTime(2026, 1, e.day, 0, 0, 0);
-        announce(hint);
+        ResultRow row = MakeRow(e.path, e.size);
+        row.m_bDirectory = e.directory;
+        row.SetFound(e.found);
+        row.SetChecksum(e.checksum);
+        row.m_dtModified = COleDateTime(2026, 1, e.day, 0, 0, 0);
+        announce(row);
     }
-    QCoreApplication::processEvents();
     struct Case
     {
         int column;
@@ -157,16 +168,14 @@ TEST_F(CVaremoViewTest, SortsByEachColumnAndBySeveralKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         const SortKey byName[] = {{COL_FILENAME, 1}, {SORT_END, 1}};
-        view.SortBy(byName);
+        sortBy(byName);
         const SortKey ascending[] = {{c.column, 1}, {SORT_END, 1}};
-        view.SortBy(ascending);
+        sortBy(ascending);
         EXPECT_EQ(column(COL_FILENAME), c.ascending);
     }
     // Directory flag descending, then size ascending.
     const SortKey keys[] = {{COL_IS_DIRECTORY, -1}, {COL_SIZE, 1}, {SORT_END, 1}};
-    CHint sort;
-    sort.m_pSortCriteria = keys;
-    doc.UpdateAllViews(nullptr, HINT_SORT, &sort);
+    sortBy(keys);
     EXPECT_EQ(column(COL_FILENAME), (QStringList{"beta", "alpha", "Zeta"}));
     EXPECT_EQ(view.horizontalHeader()->sortIndicatorSection(), COL_IS_DIRECTORY);
     EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
@@ -179,7 +188,7 @@ TEST_F(CVaremoViewTest, HeaderClicksToggleEachColumnOnItsOwn)
     addRows({"/d/b.z", "/d/c.y", "/d/a.x"});
     QHeaderView* header = view.horizontalHeader();
     header->moveSection(COL_FILENAME, 5);
-    const auto click = [&](int column) { emit header->sectionClicked(column); };
+    const auto click = [&](int column) { clickHeader(column); };
 
     click(COL_FILENAME);
     EXPECT_EQ(column(COL_FILENAME), (QStringList{"a", "b", "c"}));
@@ -203,7 +212,7 @@ TEST_F(CVaremoViewTest, SelectionFollowsItsRowsThroughASort)
 {
     addRows({"/d/c", "/d/a", "/d/b"});
     selectRows({0});  // "c"
-    view.OnColumnClick(COL_FILENAME);
+    clickHeader(COL_FILENAME);
     EXPECT_EQ(view.SelectedRows(), std::vector<int>{2});
 }
 
@@ -273,7 +282,7 @@ TEST_F(CVaremoViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
     selectRows({1, 2, 3});
 
     answer = false;
-    doc.UpdateAllViews(nullptr, HINT_DELETE_MARKED);
+    view.OnDeleteMarked();
     EXPECT_EQ(questions, QStringList{"Soll(en) die 3 Datei(en) von der Festplatte gelöscht werden ?\n"});
     EXPECT_TRUE(QFile::exists(first));
 
@@ -292,10 +301,9 @@ TEST_F(CVaremoViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
 TEST_F(CVaremoViewDeleteTest, NameThatIsNotUtf8IsDeletedByItsBytes)
 {
     const QByteArray native = tree.rawFile("caf\xe9 1.txt", "x");
-    CHint hint = resultHint(QFile::decodeName(native));
-    hint.m_nativePath = native;
-    announce(hint);
-    QCoreApplication::processEvents();
+    ResultRow row = MakeRow(QFile::decodeName(native));
+    row.SetNativePath(native);
+    announce(row);
     selectRows({0});
     view.OnDeleteMarked();
     EXPECT_TRUE(errors.isEmpty());

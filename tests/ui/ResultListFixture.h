@@ -1,14 +1,15 @@
 #pragma once
 
-#include "model/CHint.h"
+#include "UiTestSupport.h"
 #include "document/CVaremoDoc.h"
-#include "model/HintCodes.h"
+#include "model/SortKey.h"
 #include "ui/CVaremoView.h"
 #include "ui/ResultTableModel.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QStringList>
 
 // A document with a result list whose message boxes are recorded; the
@@ -27,22 +28,24 @@ protected:
         QObject::connect(&view, &CVaremoView::fileCountChanged, [this](int count) { counts.append(count); });
     }
 
-    static CHint resultHint(const QString& path, std::uint64_t size = 0)
-    {
-        CHint hint;
-        hint.m_bValid = true;
-        hint.m_strPath = path;
-        hint.m_nSize = size;
-        hint.m_dtModified = COleDateTime(2026, 12, 6, 17, 4, 9);
-        return hint;
-    }
-    void announce(CHint hint) { doc.UpdateAllViews(nullptr, HINT_ADD_RESULT, &hint); }
-    // Announces the paths and lets the event loop take them in.
+    void announce(ResultRow row) { view.Rows().AppendRows({std::move(row)}); }
     void addRows(const QStringList& paths)
     {
+        std::vector<ResultRow> rows;
         for (const QString& path : paths)
-            announce(resultHint(path));
-        QCoreApplication::processEvents();
+            rows.push_back(MakeRow(path));
+        view.Rows().AppendRows(std::move(rows));
+    }
+    // Sorts as the list does, in the background, and waits for the order.
+    void sortBy(const SortKey* keys)
+    {
+        view.SortBy(keys);
+        ASSERT_TRUE(WaitUntil([this] { return !view.Rows().isSorting(); }));
+    }
+    void clickHeader(int column)
+    {
+        emit view.horizontalHeader()->sectionClicked(column);
+        ASSERT_TRUE(WaitUntil([this] { return !view.Rows().isSorting(); }));
     }
     QString cell(int row, int column) const { return model().data(model().index(row, column)).toString(); }
     QStringList column(int column) const

@@ -1,13 +1,12 @@
-// A real search run over a fixture tree into the result and error lists, with
-// the main frame as the run's feedback: rows, error rows and the status-bar
+// A real search run on the run's own thread over a fixture tree into the
+// main frame's result and error lists: rows, error rows and the status-bar
 // counts, then sorting through the dialog and deleting one row's file.
 
-#include "engine/CSearchRun.h"
+#include "UiTestSupport.h"
+#include "document/CVaremoDoc.h"
+#include "engine/SearchQuery.h"
 #include "framework/CRecentFileList.h"
 #include "model/CFormValues.h"
-#include "model/CHint.h"
-#include "document/CVaremoDoc.h"
-#include "model/HintCodes.h"
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
 #include "ui/CDlgSortieren.h"
@@ -16,6 +15,7 @@
 #include "ui/CVaremoView.h"
 #include "ui/ErrorTableModel.h"
 #include "ui/ResultTableModel.h"
+#include "ui/SearchController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,8 +31,6 @@ class SearchIntoListsTest : public ::testing::Test
 protected:
     SearchIntoListsTest()
     {
-        QObject::connect(&results, &CVaremoView::fileCountChanged, &frame, &CMainFrame::SetFileCount);
-        QObject::connect(&errors, &CFehlerListView::errorCountChanged, &frame, &CMainFrame::SetErrorCount);
         results.SetMessageBoxes([](const QString&) { return true; }, [this](const QString& text) { messages.append(text); });
         tree.file("docs/Bericht.txt", "Demo im Text");
         tree.file("docs/kopie.txt", "Demo im Text");
@@ -45,9 +43,11 @@ protected:
     void run(CFormValues values)
     {
         values.m_strDirectory = tree.root();
-        CSearchRun search(frame, doc, nullptr, doc.m_bBusy);
-        ASSERT_TRUE(search.Run(values));
-        QCoreApplication::processEvents();
+        QueryError invalid;
+        const std::optional<SearchQuery> query = SearchQuery::FromForm(values, {}, invalid);
+        ASSERT_TRUE(query);
+        frame.Controller().Start(*query, 2);
+        ASSERT_TRUE(WaitUntil([this] { return !frame.Controller().isBusy() && !results.Rows().isSorting(); }));
     }
     QStringList resultNames() const
     {
@@ -70,8 +70,8 @@ protected:
     CRecentFileList recent;
     CVaremoDoc doc;
     CMainFrame frame{doc, recent};
-    CVaremoView results{doc, &frame};
-    CFehlerListView errors{doc, &frame};
+    CVaremoView& results = *frame.GetResultList();
+    CFehlerListView& errors = *frame.GetErrorList();
     QStringList messages;
 };
 
@@ -105,13 +105,12 @@ TEST_F(SearchIntoListsTest, DuplicatesThenSortDialogThenDelete)
     dlg.findChild<QComboBox*>("1018")->setCurrentIndex(3);
     dlg.findChild<QCheckBox*>("1019")->setChecked(false);
     dlg.accept();
-    CHint sort;
-    sort.m_pSortCriteria = dlg.Keys();
-    doc.UpdateAllViews(nullptr, HINT_SORT, &sort);
+    results.SortBy(dlg.Keys());
+    ASSERT_TRUE(WaitUntil([this] { return !results.Rows().isSorting(); }));
     EXPECT_EQ(resultNames(), (QStringList{"/docs/kopie.txt", "/docs/Bericht.txt"}));
 
     results.selectRow(0);
-    doc.UpdateAllViews(nullptr, HINT_DELETE_MARKED);
+    frame.OnDeleteMarked();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(QFile::exists(tree.path("docs/kopie.txt")));
     EXPECT_EQ(resultNames(), QStringList{"/docs/Bericht.txt"});

@@ -1,77 +1,89 @@
 #pragma once
 
-#include "engine/CRunFeedback.h"
-#include "framework/CView.h"
-#include "model/CHint.h"
-#include "model/HintCodes.h"
+#include "model/CSearchErgebnis.h"
+#include "model/ResultRow.h"
 #include "platform/COleDateTime.h"
+#include "platform/TickCount.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
-// Run feedback that records what a form shows.
-class RecordingFeedback : public CRunFeedback
+// Lets the event loop run until done() holds or ms have passed; false then.
+inline bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// A result row for a path as the run reports it.
+inline ResultRow MakeRow(const QString& path, std::uint64_t size = 0)
+{
+    CSearchErgebnis record;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    record.m_strFolder = path.left(slash + 1);
+    record.m_strName = path.mid(slash + 1);
+    record.m_nSize = size;
+    record.m_dtModified = COleDateTime(2026, 12, 6, 17, 4, 9);
+    return ResultRow::fromRecord(record);
+}
+
+// A clock for a run's throttles that holds the run's thread at its first
+// reading until the test opens it: commands can then be fired while the run
+// is certainly going. Every reading after that is due at once.
+class RunGate
 {
 public:
-    void SetStatusText(const QString&) override {}
-    void SetFileCount(int) override {}
-    void SetProgressStep(int, int) override {}
-    void Progress(int, int, int) override {}
-    void ShowMessage(int stringId, const QString& = QString()) override { messages.push_back(stringId); }
-
-    std::vector<int> messages;
-};
-
-// Stands in for the result and error lists: counts their rows, answers the
-// frame's queries with set numbers and shows the counts as the lists do.
-class ListStandIn : public CView
-{
-public:
-    void OnUpdate(CView*, int code, CObject* hint) override
+    TickSource source() const
     {
-        auto* query = dynamic_cast<CHint*>(hint);
-        switch (code) {
-        case HINT_CLEAR:
-            results = errors = 0;
-            break;
-        case HINT_ADD_RESULT:
-            ++results;
-            break;
-        case HINT_ADD_ERROR:
-            ++errors;
-            break;
-        case HINT_RESULT_COUNT:
-            if (onResultCount)
-                onResultCount(results);
-            break;
-        case HINT_ERROR_COUNT:
-            if (onErrorCount)
-                onErrorCount(errors);
-            break;
-        case HINT_QUERY_SELECTED:
-            if (query)
-                query->m_nSelectedCount = selected;
-            break;
-        case HINT_QUERY_ITEMS:
-            if (query)
-                query->m_nItemCount = items;
-            break;
-        default:
-            break;
-        }
+        return [state = m_state] {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->held = true;
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->open; });
+            return state->now += 5000;
+        };
+    }
+    // True once a run's thread waits at the gate.
+    bool WaitUntilHeld(int ms = 10000) const
+    {
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        return m_state->changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_state->held; });
+    }
+    void Open()
+    {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->open = true;
+        m_state->changed.notify_all();
     }
 
-    int results = 0;
-    int errors = 0;
-    int selected = 0;
-    int items = 0;
-    std::function<void(int)> onResultCount;
-    std::function<void(int)> onErrorCount;
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false;
+        bool open = false;
+        std::uint32_t now = 0;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 // A clock for the run's throttles on which every check is due.

@@ -2,6 +2,9 @@
 #include "document/CVaremoDoc.h"
 #include "ui/CMainFrame.h"
 #include "ui/CMyStatusBar.h"
+#include "ui/CVaremoView.h"
+#include "ui/ResultTableModel.h"
+#include "ui/SearchController.h"
 
 #include "UiTestSupport.h"
 #include "support/QtTestEnvironment.h"
@@ -15,8 +18,8 @@
 
 namespace {
 
-// Types a search into the real window, presses "Suchen" and reads the counts
-// in the status bar. The stand-in answers the count hints as the lists do.
+// Types a search into the real window, presses "Suchen", waits for the run on
+// its own thread and reads the list and the counts in the status bar.
 TEST(WindowEndToEnd, TypedSearchFinishesWithItsCountsInTheStatusBar)
 {
     TempTree tree;
@@ -28,12 +31,8 @@ TEST(WindowEndToEnd, TypedSearchFinishesWithItsCountsInTheStatusBar)
 
     CRecentFileList recent;
     CVaremoDoc doc;
-    ListStandIn lists;
     CMainFrame frame(doc, recent);
     doc.SetFrame(&frame);
-    doc.AddView(&lists);
-    lists.onResultCount = [&frame](int n) { frame.SetFileCount(n); };
-    lists.onErrorCount = [&frame](int n) { frame.SetErrorCount(n); };
     doc.NewDocument();
     frame.show();
     QApplication::setActiveWindow(&frame);
@@ -52,8 +51,9 @@ TEST(WindowEndToEnd, TypedSearchFinishesWithItsCountsInTheStatusBar)
     ASSERT_TRUE(button->isEnabled());
 
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_FALSE(doc.m_bBusy);
-    EXPECT_EQ(lists.results, 3);  // a.txt, sub/d.txt, sub/e.TXT
+    EXPECT_TRUE(frame.Controller().isBusy());
+    ASSERT_TRUE(WaitUntil([&frame] { return !frame.Controller().isBusy(); }));
+    EXPECT_EQ(frame.GetResultList()->Rows().RowCount(), 3);  // a.txt, sub/d.txt, sub/e.TXT
     EXPECT_EQ(frame.GetStatusBar()->GetPaneText(1), QStringLiteral("3"));
     EXPECT_EQ(frame.GetStatusBar()->GetPaneText(2), QStringLiteral("0"));
     EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), QStringLiteral("Bereit"));
