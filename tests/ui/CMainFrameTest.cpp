@@ -6,6 +6,7 @@
 #include "ui/CTextView.h"
 #include "ui/CVaremoView.h"
 #include "ui/CommandIds.h"
+#include "model/SortKey.h"
 #include "ui/ResultTableModel.h"
 #include "ui/SearchController.h"
 
@@ -17,6 +18,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -322,6 +325,86 @@ TEST_F(CMainFrameTest, SplitMovesTheBarsWithTheKeyboard)
     EXPECT_EQ(frame.GetSplitter()->sizes(), after);
     EXPECT_EQ(paneTexts()[0], QStringLiteral("Bereit"));
     frame.hide();
+}
+
+// Held in its content phase, with the rows reported so far in the list.
+TEST_F(CMainFrameTest, CommandsFiredInsideARunActWhenTheyMay)
+{
+    TempTree tree;
+    for (int i = 0; i < 20; ++i)
+        tree.file(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "x");
+    TempTree documents;
+    const QString saved = documents.path(QStringLiteral("saved.vrx"));
+    const QString savedAs = documents.path(QStringLiteral("als.vrx"));
+    QString deleted;
+    edit(CTextView::IDC_DIRECTORY)->setText(QStringLiteral("/usr"));
+    ASSERT_TRUE(doc.DoSave(saved));
+    int runs = 0;
+    QObject::connect(&frame.Controller(), &SearchController::started, [&runs] { ++runs; });
+    const auto chooseFile = [](const QString& path) {
+        QTimer::singleShot(0, [path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> fire;
+        bool cancels;
+        int rows;  // after the run
+        std::function<void()> check;
+    } cases[] = {
+        {"second Suchen", [this] { frame.OnStartSearch(); }, false, 20, [&runs] { EXPECT_EQ(runs, 1); }},
+        {"Open",
+         [this, chooseFile, saved] {
+             chooseFile(saved);
+             frame.Action(ID_FILE_OPEN)->trigger();
+             EXPECT_EQ(doc.GetPathName(), QString());
+         },
+         true, 0, [this, saved] { EXPECT_EQ(doc.GetPathName(), saved); }},
+        {"Save As",
+         [this, chooseFile, savedAs] {
+             chooseFile(savedAs);
+             frame.Action(ID_FILE_SAVE_AS)->trigger();
+             EXPECT_TRUE(QFile::exists(savedAs));
+         },
+         false, 20, [] {}},
+        {"header click",
+         [this] { emit frame.GetResultList()->horizontalHeader()->sectionClicked(COL_FILENAME); }, false, 20,
+         [this] { EXPECT_EQ(frame.GetResultList()->Rows().Row(0).m_strName, QStringLiteral("f00.txt")); }},
+        {"delete",
+         [this, &deleted] {
+             ASSERT_TRUE(WaitUntil([this] { return frame.GetResultList()->Rows().RowCount() > 0; }));
+             deleted = frame.GetResultList()->Rows().Row(0).FullPath();
+             frame.GetResultList()->selectRow(0);
+             ASSERT_TRUE(enabled(ID_DELETE_MARKED));
+             AnswerNextMessageBox(QMessageBox::Yes);
+             frame.Action(ID_DELETE_MARKED)->trigger();
+             EXPECT_FALSE(QFile::exists(deleted));
+         },
+         false, 19,
+         [this, &deleted] {
+             for (int row = 0; row < resultRows(); ++row)
+                 EXPECT_NE(frame.GetResultList()->Rows().Row(row).FullPath(), deleted);
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        doc.OnNewDocument();
+        doc.SendInitialUpdate();
+        runs = 0;
+        gate = RunGate(30);  // the content phase goes from the last file to the first
+        frame.Controller().setTickSource(gate.source());
+        SearchWith(tree.root(), row.fire);
+        EXPECT_TRUE(busyInside);
+        EXPECT_EQ(cancelled, row.cancels);
+        ASSERT_TRUE(WaitUntil([this] { return !frame.GetResultList()->Rows().isSorting(); }));
+        EXPECT_EQ(resultRows(), row.rows);
+        row.check();
+    }
 }
 
 TEST_F(CMainFrameTest, ClosingDuringARunClosesAfterIt)

@@ -45,16 +45,20 @@ inline ResultRow MakeRow(const QString& path, std::uint64_t size = 0)
     return ResultRow::fromRecord(record);
 }
 
-// A clock for a run's throttles that holds the run's thread at its first
-// reading until the test opens it: commands can then be fired while the run
-// is certainly going. Every reading after that is due at once.
+// A clock for a run's throttles that holds the run's thread at its
+// holdAt-th reading until the test opens it: commands can then be fired while
+// the run is certainly going. Every reading is due at once.
 class RunGate
 {
 public:
+    explicit RunGate(int holdAt = 1) { m_state->holdAt = holdAt; }
+
     TickSource source() const
     {
         return [state = m_state] {
             std::unique_lock<std::mutex> lock(state->mutex);
+            if (++state->readings < state->holdAt)
+                return state->now += 5000;
             state->held = true;
             state->changed.notify_all();
             state->changed.wait(lock, [&] { return state->open; });
@@ -81,6 +85,8 @@ private:
         std::condition_variable changed;
         bool held = false;
         bool open = false;
+        int holdAt = 1;
+        int readings = 0;
         std::uint32_t now = 0;
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
