@@ -1,15 +1,15 @@
-// The result list under a million rows: announces the rows of the tree that
+// The result list under a million rows: appends the rows of the tree that
 // make-million.py builds (1,000 folders of 1,000 "fileNNNN.txt"), folders in
-// a shuffled order as a walk meets them, through the document broadcast, and
-// lets the event loop turn every 10,000 rows as the run's cancel check does.
-// Prints the fill time, the longest single event-loop turn, the final sort,
-// a header click, scrolling and the memory per row.
+// a shuffled order as a walk meets them, in pieces of 2,000 as the search
+// controller does, and lets the event loop turn every 10,000 rows. Prints the
+// fill time, the longest single event-loop turn, the final sort and a header
+// click (both in the background: the time until the order is in, and the
+// longest turn meanwhile), scrolling and the memory per row.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/varemo_listbench [rows] [screenshot.png]
 
-#include "model/CHint.h"
 #include "document/CVaremoDoc.h"
-#include "model/HintCodes.h"
+#include "model/CSearchErgebnis.h"
 #include "model/SortKey.h"
 #include "ui/CVaremoView.h"
 #include "ui/ResultTableModel.h"
@@ -21,6 +21,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <numeric>
 #include <random>
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr int TURN_EVERY = 10'000;
+constexpr int PIECE = 2'000;
 
 double residentMiB()
 {
@@ -42,6 +44,24 @@ double residentMiB()
 double millis(const QElapsedTimer& clock)
 {
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// Sorts in the background and turns the event loop until the order is in;
+// returns the time, and the longest turn meanwhile in longestTurn.
+double sortAndWait(CVaremoView& view, const std::function<void()>& sort, double& longestTurn)
+{
+    QElapsedTimer clock;
+    clock.start();
+    sort();
+    longestTurn = 0;
+    while (view.Rows().isSorting()) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        longestTurn = std::max(longestTurn, millis(turn));
+    }
+    view.viewport()->repaint();
+    return millis(clock);
 }
 
 // Paints the viewport now, as a scroll would.
@@ -75,16 +95,18 @@ int main(int argc, char* argv[])
     QElapsedTimer clock;
     clock.start();
     double longestTurn = 0;
-    CHint hint;
-    hint.m_bValid = true;
-    hint.m_dtModified = COleDateTime(2026, 12, 13, 4, 5, 6);
+    CSearchErgebnis record;
+    record.m_dtModified = COleDateTime(2026, 12, 13, 4, 5, 6);
+    std::vector<ResultRow> piece;
     int announced = 0;
     for (int folder : order) {
-        const QString dir = QStringLiteral("/tmp/varemo-bench/million/dir%1/").arg(folder, 4, 10, QLatin1Char('0'));
+        record.m_strFolder = QStringLiteral("/tmp/varemo-bench/million/dir%1/").arg(folder, 4, 10, QLatin1Char('0'));
         for (int file = 0; file < 1000 && announced < rows; ++file, ++announced) {
-            hint.m_strPath = dir + QStringLiteral("file%1.txt").arg(999 - file, 4, 10, QLatin1Char('0'));
-            hint.m_nSize = static_cast<std::uint64_t>(file) * 37;
-            doc.UpdateAllViews(nullptr, HINT_ADD_RESULT, &hint);
+            record.m_strName = QStringLiteral("file%1.txt").arg(999 - file, 4, 10, QLatin1Char('0'));
+            record.m_nSize = static_cast<std::uint64_t>(file) * 37;
+            piece.push_back(ResultRow::fromRecord(record));
+            if (piece.size() == PIECE)
+                view.Rows().AppendRows(std::exchange(piece, {}));
             if ((announced + 1) % TURN_EVERY == 0) {
                 QElapsedTimer turn;
                 turn.start();
@@ -95,23 +117,17 @@ int main(int argc, char* argv[])
             }
         }
     }
-    doc.UpdateAllViews(nullptr, HINT_RESULT_COUNT);
+    view.Rows().AppendRows(std::exchange(piece, {}));
     QApplication::processEvents();
     const double fillMs = millis(clock);
     const double rowsMiB = residentMiB() - baseMiB;
 
-    clock.restart();
     const SortKey endOfRun[] = {{COL_DIRECTORY, 1}, {COL_FILENAME, 1}, {COL_EXTENSION, 1}, {SORT_END, 1}};
-    CHint sort;
-    sort.m_pSortCriteria = endOfRun;
-    doc.UpdateAllViews(nullptr, HINT_SORT, &sort);
-    view.viewport()->repaint();
-    const double sortMs = millis(clock);
-
-    clock.restart();
-    emit view.horizontalHeader()->sectionClicked(COL_SIZE);
-    view.viewport()->repaint();
-    const double clickMs = millis(clock);
+    double sortTurn = 0;
+    const double sortMs = sortAndWait(view, [&] { view.SortBy(endOfRun); }, sortTurn);
+    double clickTurn = 0;
+    const double clickMs =
+        sortAndWait(view, [&] { emit view.horizontalHeader()->sectionClicked(COL_SIZE); }, clickTurn);
 
     double slowestScroll = 0;
     double scrollTotal = 0;
@@ -124,8 +140,9 @@ int main(int argc, char* argv[])
 
     std::printf("rows %d (in view %d)\n", rows, view.Rows().RowCount());
     std::printf("fill %.0f ms, longest event-loop turn %.0f ms\n", fillMs, longestTurn);
-    std::printf("final sort (folder, name, extension) %.0f ms\n", sortMs);
-    std::printf("header click (size) %.0f ms\n", clickMs);
+    std::printf("final sort (folder, name, extension) %.0f ms, longest event-loop turn meanwhile %.0f ms\n", sortMs,
+                sortTurn);
+    std::printf("header click (size) %.0f ms, longest event-loop turn meanwhile %.0f ms\n", clickMs, clickTurn);
     std::printf("scroll: 101 jumps, mean %.1f ms, slowest %.1f ms\n", scrollTotal / 101, slowestScroll);
     std::printf("memory of the rows %.0f MiB, %.0f bytes per row\n", rowsMiB, rowsMiB * 1024 * 1024 / rows);
 

@@ -1,23 +1,42 @@
-// How long the main window goes without an event-loop turn while a search
-// runs: the longest gap between two wake-ups of the event dispatcher during a
-// name search, a content search and a duplicate search over one tree. Run
-// under xvfb-run or with QT_QPA_PLATFORM=offscreen:
-//     varemo_window_responsiveness DIR
-#include "framework/CRecentFileList.h"
+// How long the main window goes without answering while it searches, sorts
+// and cancels. A 5 ms timer stands for the user: every stall of the window's
+// thread shows as a late tick, so the longest gap between two ticks is the
+// longest time a click or a key would have waited. Run under xvfb-run or with
+// QT_QPA_PLATFORM=offscreen:
+//
+//     varemo_window_responsiveness gaps DIR     names, content and duplicate
+//                                               searches, then sorting the
+//                                               names rows by a header click
+//                                               and by the dialog's keys
+//     varemo_window_responsiveness cancel DIR   ten runs each cancelled after
+//                                               300 ms (names *) and 1 s
+//                                               (content): time to the run's
+//                                               end
 #include "document/CVaremoDoc.h"
+#include "framework/CRecentFileList.h"
+#include "model/SortKey.h"
 #include "ui/CMainFrame.h"
 #include "ui/CMyStatusBar.h"
 #include "ui/CTextView.h"
+#include "ui/CVaremoView.h"
+#include "ui/ResultTableModel.h"
+#include "ui/SearchController.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
+
+constexpr int HEARTBEAT_MS = 5;
 
 struct Scenario
 {
@@ -27,68 +46,153 @@ struct Scenario
     bool duplicates;
 };
 
-struct Gaps
+// The longest gap between two ticks of a 5 ms timer while work() runs and
+// until done() holds.
+struct Stall
 {
-    qint64 longest = 0;
-    qint64 turns = 0;
     qint64 total = 0;
+    qint64 longestGap = 0;
+    qint64 ticks = 0;
 };
 
-Gaps Measure(CMainFrame& frame, CVaremoDoc& doc, const QString& dir, const Scenario& scenario)
+Stall Watch(const std::function<void()>& work, const std::function<bool()>& done)
 {
-    CTextView* form = frame.GetTextView();
-    static_cast<QLineEdit*>(form->Control(CTextView::IDC_DIRECTORY))->setText(dir);
-    static_cast<QLineEdit*>(form->Control(CTextView::IDC_FILE_NAMES))->setText(QString::fromUtf8(scenario.patterns));
-    static_cast<QLineEdit*>(form->Control(CTextView::IDC_SEARCH_STRINGS))->setText(QString::fromUtf8(scenario.strings));
-    static_cast<QCheckBox*>(form->Control(CTextView::IDC_DUPLICATES))->setChecked(scenario.duplicates);
-    doc.SetModifiedFlag(false);
-
-    Gaps gaps;
+    Stall stall;
     QElapsedTimer clock;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(HEARTBEAT_MS);
     qint64 last = 0;
-    const auto connection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                                             [&] {
-                                                 const qint64 now = clock.elapsed();
-                                                 gaps.longest = std::max(gaps.longest, now - last);
-                                                 last = now;
-                                                 ++gaps.turns;
-                                             });
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        stall.longestGap = std::max(stall.longestGap, now - last);
+        last = now;
+        ++stall.ticks;
+    });
     clock.start();
-    frame.OnStartSearch();
-    gaps.total = clock.elapsed();
-    gaps.longest = std::max(gaps.longest, gaps.total - last);
-    QObject::disconnect(connection);
-    return gaps;
+    heartbeat.start();
+    work();
+    while (!done())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    stall.total = clock.elapsed();
+    stall.longestGap = std::max(stall.longestGap, stall.total - last);
+    return stall;
 }
+
+class Bench
+{
+public:
+    Bench()
+    {
+        m_doc.SetFrame(&m_frame);
+        m_doc.NewDocument();
+        m_frame.show();
+        QApplication::processEvents();
+    }
+
+    void Fill(const QString& dir, const Scenario& scenario)
+    {
+        CTextView* form = m_frame.GetTextView();
+        static_cast<QLineEdit*>(form->Control(CTextView::IDC_DIRECTORY))->setText(dir);
+        static_cast<QLineEdit*>(form->Control(CTextView::IDC_FILE_NAMES))->setText(QString::fromUtf8(scenario.patterns));
+        static_cast<QLineEdit*>(form->Control(CTextView::IDC_SEARCH_STRINGS))
+            ->setText(QString::fromUtf8(scenario.strings));
+        static_cast<QCheckBox*>(form->Control(CTextView::IDC_DUPLICATES))->setChecked(scenario.duplicates);
+        m_doc.SetModifiedFlag(false);
+    }
+    // Until the run has ended and its rows are sorted.
+    bool isIdle() const { return !m_frame.Controller().isBusy() && !Rows().isSorting(); }
+    const ResultTableModel& Rows() const { return m_frame.GetResultList()->Rows(); }
+
+    void Gaps(const QString& dir)
+    {
+        const Scenario scenarios[] = {
+            {"names `*`", "*", "", false},
+            {"content `*`, strings Demo,Test", "*", "Demo,Test", false},
+            {"duplicates `*`", "*", "", true},
+        };
+        std::printf("| work | rows | time | timer ticks | longest gap |\n|---|---|---|---|---|\n");
+        for (const Scenario& scenario : scenarios) {
+            Fill(dir, scenario);
+            Print(scenario.name, Watch([this] { m_frame.OnStartSearch(); }, [this] { return isIdle(); }));
+        }
+        Fill(dir, scenarios[0]);
+        Watch([this] { m_frame.OnStartSearch(); }, [this] { return isIdle(); });
+        CVaremoView* list = m_frame.GetResultList();
+        Print("sort by a header click (size)",
+              Watch([list] { emit list->horizontalHeader()->sectionClicked(COL_SIZE); }, [this] { return isIdle(); }));
+        const SortKey dialogKeys[] = {{COL_EXTENSION, 1}, {COL_FILENAME, -1}, {COL_DIRECTORY, 1}, {SORT_END, 1}};
+        Print("sort by the dialog's keys (extension, name down, folder)",
+              Watch([list, &dialogKeys] { list->SortBy(dialogKeys); }, [this] { return isIdle(); }));
+    }
+
+    void Cancel(const QString& dir)
+    {
+        const Scenario scenarios[] = {
+            {"names `*`, cancelled after 300 ms", "*", "", false},
+            {"content `*`, strings absent, cancelled after 1 s", "*", "absent", false},
+        };
+        const int after[] = {300, 1000};
+        std::printf("| run | median to the run's end | slowest | rows left |\n|---|---|---|---|\n");
+        for (int s = 0; s < 2; ++s) {
+            Fill(dir, scenarios[s]);
+            std::vector<qint64> times;
+            for (int round = 0; round < 10; ++round)
+                times.push_back(CancelAfter(after[s]));
+            std::sort(times.begin(), times.end());
+            std::printf("| %s | %lld ms | %lld ms | %d |\n", scenarios[s].name, static_cast<long long>(times[5]),
+                        static_cast<long long>(times.back()), Rows().RowCount());
+        }
+    }
+
+private:
+    // The time from the cancel (what "Abbrechen ?" answered with Yes does)
+    // to the end of the run in the window.
+    qint64 CancelAfter(int ms)
+    {
+        m_frame.OnStartSearch();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        clock.restart();
+        m_frame.Controller().Cancel();
+        while (m_frame.Controller().isBusy())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        const qint64 ended = clock.elapsed();
+        while (!isIdle())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return ended;
+    }
+
+    void Print(const char* name, const Stall& stall) const
+    {
+        std::printf("| %s | %d | %lld ms | %lld | %lld ms |\n", name, Rows().RowCount(),
+                    static_cast<long long>(stall.total), static_cast<long long>(stall.ticks),
+                    static_cast<long long>(stall.longestGap));
+        std::fflush(stdout);
+    }
+
+    CRecentFileList m_recent;
+    CVaremoDoc m_doc;
+    CMainFrame m_frame{m_doc, m_recent};
+};
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (argc < 3 || (mode != QLatin1String("gaps") && mode != QLatin1String("cancel"))) {
+        std::fprintf(stderr, "usage: %s gaps|cancel DIR\n", argv[0]);
         return 2;
     }
-    CRecentFileList recent;
-    CVaremoDoc doc;
-    CMainFrame frame(doc, recent);
-    doc.SetFrame(&frame);
-    doc.NewDocument();
-    frame.show();
-    QApplication::processEvents();
-
-    const Scenario scenarios[] = {
-        {"name search *.txt", "*.txt", "", false},
-        {"content search Demo,Test", "*", "Demo,Test", false},
-        {"duplicate search", "*", "", true},
-    };
-    std::printf("| search | run | file-count pane at the end | event-loop turns | longest gap |\n|---|---|---|---|---|\n");
-    for (const Scenario& scenario : scenarios) {
-        const Gaps gaps = Measure(frame, doc, QString::fromLocal8Bit(argv[1]), scenario);
-        std::printf("| %s | %lld ms | %s | %lld | %lld ms |\n", scenario.name, static_cast<long long>(gaps.total),
-                    frame.GetStatusBar()->GetPaneText(1).toUtf8().constData(),
-                    static_cast<long long>(gaps.turns), static_cast<long long>(gaps.longest));
-    }
+    Bench bench;
+    const QString dir = QString::fromLocal8Bit(argv[2]);
+    if (mode == QLatin1String("gaps"))
+        bench.Gaps(dir);
+    else
+        bench.Cancel(dir);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "model/CompareRows.h"
 
 #include <QMetaObject>
+#include <cstdio>
 
 #include <iterator>
 
@@ -29,12 +30,14 @@ ResultTableModel::ResultTableModel(QObject* parent)
 {
 }
 
-// Joined while the model is whole: the order the thread posts is then
+// Joined while the model is whole: the rows the thread posts are then
 // dropped with the model's other events.
 ResultTableModel::~ResultTableModel()
 {
     if (m_sortThread.joinable())
         m_sortThread.join();
+    if (m_retirer.joinable())
+        m_retirer.join();
 }
 
 void ResultTableModel::AppendRows(std::vector<ResultRow> rows)
@@ -43,11 +46,18 @@ void ResultTableModel::AppendRows(std::vector<ResultRow> rows)
         return;
     const int first = RowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-    if (m_rows.empty())
-        m_rows = std::move(rows);
+    Rows& to = isSorting() ? m_tail : *m_rows;
+    if (to.empty())
+        to = std::move(rows);
     else
-        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        to.insert(to.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
+}
+
+const ResultRow& ResultTableModel::Row(int row) const
+{
+    const auto index = static_cast<std::size_t>(row);
+    return index < m_rows->size() ? (*m_rows)[index] : m_tail[index - m_rows->size()];
 }
 
 void ResultTableModel::Clear()
@@ -56,7 +66,9 @@ void ResultTableModel::Clear()
     m_bResortAfter = false;
     m_nextSortKeys.clear();
     beginResetModel();
-    std::vector<ResultRow>().swap(m_rows);
+    // A sort that still reads the old rows keeps them until it is done.
+    Retire(std::exchange(m_rows, std::make_shared<Rows>()));
+    Rows().swap(m_tail);
     endResetModel();
 }
 
@@ -70,18 +82,22 @@ void ResultTableModel::Sort(const SortKey* keys)
     StartSort();
 }
 
-// The thread sorts a copy: the rows here may change meanwhile.
 void ResultTableModel::StartSort()
 {
-    m_sortThread = std::jthread([this, rows = m_rows, keys = m_sortKeys, generation = m_generation] {
-        std::vector<std::uint32_t> order = SortedOrder(rows, keys.data());
-        QMetaObject::invokeMethod(this, [this, order = std::move(order), generation]() mutable {
-            TakeOrder(std::move(order), generation);
+    m_sortThread = std::jthread([this, rows = std::shared_ptr<const Rows>(m_rows), keys = m_sortKeys,
+                                 generation = m_generation] {
+        std::vector<std::uint32_t> order = SortedOrder(*rows, keys.data());
+        Rows sorted;
+        sorted.reserve(rows->size());
+        for (std::uint32_t index : order)
+            sorted.push_back((*rows)[index]);
+        QMetaObject::invokeMethod(this, [this, inOrder = std::move(sorted), order = std::move(order), generation]() mutable {
+            TakeSorted(std::move(inOrder), order, generation);
         }, Qt::QueuedConnection);
     });
 }
 
-void ResultTableModel::TakeOrder(std::vector<std::uint32_t> order, unsigned generation)
+void ResultTableModel::TakeSorted(Rows inOrder, const std::vector<std::uint32_t>& order, unsigned generation)
 {
     m_sortThread.join();
     m_sortThread = std::jthread();
@@ -89,9 +105,14 @@ void ResultTableModel::TakeOrder(std::vector<std::uint32_t> order, unsigned gene
     if (fits) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         FollowSelections(order);
-        ApplyOrder(m_rows, order);
+        inOrder.insert(inOrder.end(), std::make_move_iterator(m_tail.begin()), std::make_move_iterator(m_tail.end()));
+        m_tail.clear();
+        Retire(std::exchange(m_rows, std::make_shared<Rows>(std::move(inOrder))));
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
         emit sorted(m_sortKeys.data());
+    } else {
+        m_rows->insert(m_rows->end(), std::make_move_iterator(m_tail.begin()), std::make_move_iterator(m_tail.end()));
+        m_tail.clear();
     }
     if (!m_nextSortKeys.empty()) {
         m_sortKeys = std::exchange(m_nextSortKeys, {});
@@ -120,12 +141,31 @@ void ResultTableModel::FollowSelections(const std::vector<std::uint32_t>& order)
     changePersistentIndexList(before, after);
 }
 
+// A million rows take long to free: another thread does it.
+void ResultTableModel::Retire(std::shared_ptr<Rows> rows)
+{
+    m_retirer = std::jthread([rows = std::move(rows)]() mutable { rows.reset(); });
+}
+
+ResultTableModel::Rows& ResultTableModel::EditRows()
+{
+    if (isSorting()) {
+        // The sort keeps reading the old rows; its order no longer fits.
+        auto copy = std::make_shared<Rows>(*m_rows);
+        copy->insert(copy->end(), std::make_move_iterator(m_tail.begin()), std::make_move_iterator(m_tail.end()));
+        m_tail.clear();
+        m_rows = std::move(copy);
+        ++m_generation;
+        m_bResortAfter = true;
+    }
+    return *m_rows;
+}
+
 void ResultTableModel::RemoveRows(const std::vector<int>& ascendingRows)
 {
     if (ascendingRows.empty())
         return;
-    ++m_generation;
-    m_bResortAfter = isSorting();
+    Rows& rows = EditRows();
     // From the last run of neighbouring rows to the first, so places ahead
     // stay valid.
     auto end = ascendingRows.rbegin();
@@ -134,7 +174,7 @@ void ResultTableModel::RemoveRows(const std::vector<int>& ascendingRows)
         while (std::next(start) != ascendingRows.rend() && *std::next(start) == *start - 1)
             ++start;
         beginRemoveRows(QModelIndex(), *start, *end);
-        m_rows.erase(m_rows.begin() + *start, m_rows.begin() + *end + 1);
+        rows.erase(rows.begin() + *start, rows.begin() + *end + 1);
         endRemoveRows();
         end = std::next(start);
     }

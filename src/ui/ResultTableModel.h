@@ -6,15 +6,17 @@
 
 #include <QAbstractTableModel>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
 // The result list's rows: a table over ResultRow records by value, in the
 // order they were reported until a sort reorders them. Sorting runs on a
-// thread of its own over a copy of the rows, so a million rows sort while
-// the window answers; the order is put in when it is ready. Rows appended
-// meanwhile stay after the sorted ones, as if the sort had been at once; a
-// removal meanwhile sorts again, a Clear drops the sort.
+// thread of its own, so a million rows sort while the window answers: the
+// thread shares the rows (they are not changed while it reads them), forms
+// the sorted set and hands it back. Rows appended meanwhile wait in a tail
+// and stay after the sorted ones, as if the sort had been at once; a removal
+// meanwhile works on a copy and sorts again; a Clear drops the sort.
 class ResultTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -38,8 +40,8 @@ public:
     void SetRunStart(const RunStart& start) { m_runStart = start; }
     const RunStart& GetRunStart() const { return m_runStart; }
 
-    const ResultRow& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
-    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    const ResultRow& Row(int row) const;
+    int RowCount() const { return static_cast<int>(m_rows->size() + m_tail.size()); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -54,11 +56,17 @@ signals:
     void sorted(const SortKey* keys);
 
 private:
-    void StartSort();
-    void TakeOrder(std::vector<std::uint32_t> order, unsigned generation);
-    void FollowSelections(const std::vector<std::uint32_t>& order);
+    using Rows = std::vector<ResultRow>;
 
-    std::vector<ResultRow> m_rows;
+    void StartSort();
+    void TakeSorted(Rows inOrder, const std::vector<std::uint32_t>& order, unsigned generation);
+    void FollowSelections(const std::vector<std::uint32_t>& order);
+    // The rows to change in place: a copy while a sort reads them.
+    Rows& EditRows();
+    void Retire(std::shared_ptr<Rows> rows);
+
+    std::shared_ptr<Rows> m_rows = std::make_shared<Rows>();
+    Rows m_tail;  // appended while a sort runs
     RunStart m_runStart;
     std::vector<SortKey> m_sortKeys;     // of the sort running
     std::vector<SortKey> m_nextSortKeys;  // asked for while it runs; empty: none
@@ -66,4 +74,5 @@ private:
     unsigned m_generation = 0;
     bool m_bResortAfter = false;
     std::jthread m_sortThread;
+    std::jthread m_retirer;  // frees rows that are no longer shown
 };

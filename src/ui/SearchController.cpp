@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <variant>
 #include <vector>
@@ -18,7 +20,7 @@
 namespace {
 
 // Rows inserted into a list at a time: a slice may end between two pieces.
-constexpr std::size_t ROW_PIECE = 2000;
+constexpr std::size_t ROW_PIECE = 128;
 
 struct Status { QString directory; };
 struct EntryCount { int entries; };
@@ -80,17 +82,6 @@ public:
         event = std::move(m_events.front());
         m_events.pop_front();
         return true;
-    }
-    // Puts the unfinished rest of an event back in front.
-    void Return(Event event)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_events.push_front(std::move(event));
-    }
-    void Clear()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_events.clear();
     }
 
 private:
@@ -172,27 +163,32 @@ void SearchController::Drain()
 {
     QElapsedTimer slice;
     slice.start();
-    Event event;
-    while (m_sink->Take(event)) {
-        Handle(event);
-        if (slice.elapsed() >= SLICE_MS) {
-            QMetaObject::invokeMethod(this, &SearchController::Drain, Qt::QueuedConnection);
-            return;
+    do {
+        if (!m_current) {
+            auto next = std::make_unique<Event>();
+            if (!m_sink->Take(*next))
+                return;
+            m_current = std::move(next);
+            m_nTaken = 0;
         }
-    }
+        if (Handle(*m_current))
+            m_current.reset();
+    } while (slice.elapsed() < SLICE_MS);
+    QMetaObject::invokeMethod(this, &SearchController::Drain, Qt::QueuedConnection);
 }
 
-void SearchController::Handle(Event& event)
+// True when the event is done with; rows go in in pieces, so that a slice
+// can end between two.
+bool SearchController::Handle(Event& event)
 {
     if (auto* rows = std::get_if<std::vector<ResultRow>>(&event.what)) {
-        if (rows->size() > ROW_PIECE) {
-            Event rest{std::vector<ResultRow>(std::make_move_iterator(rows->begin() + ROW_PIECE),
-                                              std::make_move_iterator(rows->end()))};
-            rows->resize(ROW_PIECE);
-            m_sink->Return(std::move(rest));
-        }
-        m_results.AppendRows(std::move(*rows));
-    } else if (auto* errors = std::get_if<ErrorRows>(&event.what)) {
+        const std::size_t end = std::min(rows->size(), m_nTaken + ROW_PIECE);
+        m_results.AppendRows(std::vector<ResultRow>(std::make_move_iterator(rows->begin() + m_nTaken),
+                                                    std::make_move_iterator(rows->begin() + end)));
+        m_nTaken = end;
+        return m_nTaken == rows->size();
+    }
+    if (auto* errors = std::get_if<ErrorRows>(&event.what)) {
         m_errors.AppendRows(std::move(*errors));
     } else if (const auto* start = std::get_if<RunStart>(&event.what)) {
         m_results.Clear();
@@ -212,6 +208,7 @@ void SearchController::Handle(Event& event)
     } else if (const auto* summary = std::get_if<RunSummary>(&event.what)) {
         OnFinished(*summary);
     }
+    return true;
 }
 
 // The run has reported its end: its thread is about to return.

@@ -58,12 +58,14 @@ private:
     struct Event;
 
     void Drain();
-    void Handle(Event& event);
+    bool Handle(Event& event);
     void OnFinished(const RunSummary& summary);
 
     ResultTableModel& m_results;
     ErrorTableModel& m_errors;
     std::unique_ptr<QueuedSink> m_sink;
+    std::unique_ptr<Event> m_current;  // being taken in
+    std::size_t m_nTaken = 0;          // of its rows
     TickSource m_ticks = DefaultTickSource();
     bool m_bBusy = false;
     std::function<void()> m_pendingCommand;
