@@ -4,7 +4,6 @@
 #include "model/CompareRows.h"
 
 #include <QMetaObject>
-#include <cstdio>
 
 #include <iterator>
 
