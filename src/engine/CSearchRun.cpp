@@ -44,6 +44,14 @@ const SortKey* CSearchRun::FinalSortKeys(bool duplicates)
 void CSearchRun::Run(const SearchQuery& query, std::stop_token stop)
 {
     m_sink.onStarted(runStart(query));
+    Search(query, stop);
+    m_sink.onFinished({stop.stop_requested(), FinalSortKeys(query.findsDuplicates())});
+}
+
+// The records live only here: a million of them take a while to free, and
+// the run's end is reported once they are gone.
+void CSearchRun::Search(const SearchQuery& query, std::stop_token stop)
+{
     CSearchErgebnisArray results;
     Walk(query, results, stop);
     MatchContent(query, results, stop);
@@ -52,7 +60,6 @@ void CSearchRun::Run(const SearchQuery& query, std::stop_token stop)
         pass.setWorkerThreads(m_nWorkerThreads);
         pass.Run(results);
     }
-    m_sink.onFinished({stop.stop_requested(), FinalSortKeys(query.findsDuplicates())});
 }
 
 void CSearchRun::Walk(const SearchQuery& query, CSearchErgebnisArray& results, std::stop_token stop)

@@ -48,6 +48,7 @@ private:
         OpenedFileStatus opened;
     };
 
+    void Search(const SearchQuery& query, std::stop_token stop);
     void Walk(const SearchQuery& query, CSearchErgebnisArray& results, std::stop_token stop);
     void MatchContent(const SearchQuery& query, CSearchErgebnisArray& results, std::stop_token stop);
     static std::vector<CContentMatcher> MakeMatchers(int count, std::stop_token stop);
