@@ -64,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.close();
     CContentMatcher matcher(input.chunkLimit, input.piece);
     QString found;
-    QString error;
+    ReadFailure failure;
     const bool result =
         matcher.FindStringsInFile(path, QFile::encodeName(path), static_cast<std::uint64_t>(input.content.size()),
-                                  input.caseSensitive, input.unicode, input.strings, found, error);
+                                  input.caseSensitive, input.unicode, input.strings, found, failure);
     const ReferenceOutcome expected =
         ReferenceContentSearch(input.content, input.strings, input.caseSensitive, input.unicode, input.chunkLimit);
-    if (result != expected.result || found != expected.found || !error.isEmpty())
+    if (result != expected.result || found != expected.found || failure.isFailed())
         std::abort();
     return 0;
 }

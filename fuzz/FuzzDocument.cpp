@@ -1,9 +1,8 @@
 // Loads arbitrary bytes as a .vrx document. Whatever loads must store and
 // load again to the same values.
+#include "document/CVaremoDoc.h"
 #include "framework/CArchive.h"
 #include "framework/CArchiveException.h"
-#include "model/CFormValuesView.h"
-#include "document/CVaremoDoc.h"
 
 #include <QBuffer>
 
@@ -35,9 +34,7 @@ bool sameValues(const CFormValues& a, const CFormValues& b)
 bool load(const QByteArray& bytes, CFormValues& values)
 {
     CVaremoDoc doc;
-    CFormValuesView view;
-    view.m_values = values;
-    doc.AddView(&view);
+    doc.SetForm(values);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -47,16 +44,14 @@ bool load(const QByteArray& bytes, CFormValues& values)
     } catch (const CArchiveException&) {
         return false;
     }
-    values = view.m_values;
+    values = doc.Form();
     return true;
 }
 
 QByteArray store(const CFormValues& values)
 {
     CVaremoDoc doc;
-    CFormValuesView view;
-    view.m_values = values;
-    doc.AddView(&view);
+    doc.SetForm(values);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     CArchive ar(buffer, CArchive::store);

@@ -53,7 +53,8 @@ public:
         });
         struct sigaction action {};
         action.sa_handler = onInterrupt;
-        action.sa_flags = SA_RESETHAND;
+        // A write to the error stream that the signal meets goes on.
+        action.sa_flags = SA_RESETHAND | SA_RESTART;
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGINT, &action, &m_previous);
     }

@@ -79,7 +79,6 @@ QByteArray nativePathUnlessAscii(const WalkDirectoryPath& directory, const WalkE
     return directory.Native().toByteArray() + entry.nativeName;
 }
 
-
 // Directories below the start that the user may not list, or that vanished
 // since their parent was listed, are left out without a word.
 bool isSilentlySkipped(const WalkError& error)

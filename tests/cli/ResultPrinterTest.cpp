@@ -1,12 +1,16 @@
+#include "CliProcess.h"
+
 #include "cli/CellEscaping.h"
 #include "cli/ConsoleFeedback.h"
 #include "cli/ResultPrinter.h"
-#include "model/CHint.h"
-#include "model/HintCodes.h"
+#include "model/CSearchErgebnis.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,25 +71,24 @@ TEST(ResultPrinterTest, RowsOfOneFolderShareTheCellButKeepTheirText)
     ASSERT_TRUE(errors && out);
     ConsoleFeedback feedback(errors, false);
     ResultPrinter printer(feedback, errors);
+    // The walk gives the records of one directory one shared folder text.
+    const QString plain = "/a/";
+    const QString tab = "/a\tb/";
+    const std::pair<QString, QString> entries[] = {
+        {plain, "x.txt"}, {plain, "y.TXT"}, {tab, "z.txt"}, {tab, "v"}, {QString("/a/"), "w.txt"}};
+    std::vector<CSearchErgebnis> records;
     QByteArray expected;
-    const ResultRow* previous = nullptr;
-    std::vector<ResultRow> rows;
-    rows.reserve(5);
-    for (const char* path : {"/a/x.txt", "/a/y.TXT", "/a\tb/z.txt", "/a\tb/v", "/a/w.txt"}) {
-        CHint hint;
-        hint.m_bValid = true;
-        hint.m_strPath = QString::fromUtf8(path);
-        hint.m_dtModified = COleDateTime(2024, 1, 2, 3, 4, 5);
-        printer.OnUpdate(nullptr, HINT_ADD_RESULT, &hint);
-        rows.push_back(ResultRow::fromHint(hint, previous));
-        previous = &rows.back();
-        expected += lineOfCellTexts(rows.back());
+    for (const auto& [folder, name] : entries) {
+        CSearchErgebnis& record = records.emplace_back();
+        record.m_strFolder = folder;
+        record.m_strName = name;
+        record.m_dtModified = COleDateTime(2024, 1, 2, 3, 4, 5);
+        expected += lineOfCellTexts(ResultRow::fromRecord(record));
     }
+    printer.onStarted({});
+    printer.onResults(records);
     ASSERT_TRUE(printer.WriteRows(out));
-    std::rewind(out);
-    QByteArray written(expected.size() + 16, '\0');
-    written.resize(static_cast<qsizetype>(std::fread(written.data(), 1, static_cast<std::size_t>(written.size()), out)));
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(ContentOf(out), expected);
     std::fclose(out);
     std::fclose(errors);
 }

@@ -1,23 +1,28 @@
 #include "CliProcess.h"
 
-#include "model/CFormValuesView.h"
 #include "document/CVaremoDoc.h"
+#include "model/CFormValues.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -218,11 +223,11 @@ TEST_F(VaremoCliTest, ValidationMessagesAreGermanAndExitOne)
 TEST_F(VaremoCliTest, SavedDocumentIsTheStartAndOptionsOverrideIt)
 {
     CVaremoDoc document;
-    CFormValuesView form;
-    document.AddView(&form);
-    form.m_values.m_strDirectory = tree.root();
-    form.m_values.m_strFileNames = "*.bin";
-    form.m_values.m_bDuplicates = true;
+    CFormValues form;
+    form.m_strDirectory = tree.root();
+    form.m_strFileNames = "*.bin";
+    form.m_bDuplicates = true;
+    document.SetForm(form);
     const QString saved = tree.path("../" + QFileInfo(tree.root()).fileName() + ".vrx");
     ASSERT_TRUE(document.OnSaveDocument(saved));
 
@@ -332,6 +337,81 @@ TEST_F(VaremoCliTest, ReaderClosingThePipeEndsQuietly)
             EXPECT_FALSE(errors.contains("Standardausgabe")) << errors.constData();
         }
     }
+}
+
+// Everything a pipe's reader gets until the writer closes it.
+QByteArray drain(int fd)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        bytes.append(buffer, n > 0 ? n : 0);
+    return bytes;
+}
+
+qsizetype threadCount(pid_t process)
+{
+    return QDir(QString("/proc/%1/task").arg(process)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// The first Ctrl+C stops the run, which then ends normally: the rows found
+// so far, exit code 0. The signal comes in the content phase: each FIFO is
+// an error row, and the rows fill a small pipe on standard error that is
+// not read until the stop has been requested. The thread that turns the
+// signal into the stop request ends with it.
+TEST(VaremoCliInterruptTest, FirstCtrlCStopsTheRunWhichEndsNormally)
+{
+    TempTree tree;
+    constexpr int FIFOS = 400;
+    for (int i = 0; i < FIFOS; ++i)
+        tree.fifo(QString("pipe%1").arg(i));
+    tree.file("hit.txt", "Demo");
+    int out[2];
+    int err[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+    const int capacity = ::fcntl(err[1], F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    QByteArray program(VAREMO_CLI_PATH);
+    QByteArray strings("Demo");
+    QByteArray option("-s");
+    QByteArray root = tree.nativeRoot();
+    char* argv[] = {program.data(), option.data(), strings.data(), root.data(), nullptr};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    // Full but for less than one row: the program waits inside its run.
+    int queued = 0;
+    for (int i = 0; i < 10000 && ::ioctl(err[0], FIONREAD, &queued) == 0 && queued < capacity - 512; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(queued, capacity - 512) << "the run never filled the pipe";
+    const qsizetype threads = threadCount(child);
+    ASSERT_EQ(::kill(child, SIGINT), 0);
+    for (int i = 0; i < 10000 && threadCount(child) >= threads; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LT(threadCount(child), threads) << "the stop was never requested";
+    const QByteArray errors = drain(err[0]);
+    const QByteArray rows = drain(out[0]);
+    ::close(err[0]);
+    ::close(out[0]);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // A pipe of 4 KiB holds a few dozen rows; the stop comes at the next one.
+    EXPECT_LT(errors.count('\n'), FIFOS / 4);
+    EXPECT_LE(rows.count('\n'), 1);
 }
 
 // On a terminal a file name cannot set the title or clear the screen: the

@@ -1,9 +1,8 @@
+#include "document/CVaremoDoc.h"
+#include "document/FormFile.h"
 #include "framework/CArchive.h"
 #include "framework/CDocFrame.h"
 #include "framework/FileAccess.h"
-#include "model/CFormValuesView.h"
-#include "document/CVaremoDoc.h"
-#include "model/HintCodes.h"
 #include "platform/FileError.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
@@ -13,12 +12,9 @@
 #include <QBuffer>
 #include <QFile>
 
-#include <atomic>
-#include <chrono>
 #include <deque>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -40,8 +36,6 @@ public:
     void SetWindowTitle(const QString& text) override { title = text; }
     void OnDocumentTitleChanged(const QString& text) override { title = text + QStringLiteral(" - Varemo"); }
     void AddToRecentFileList(const QString& path) override { recent.push_back(path); }
-    void RaiseCancel() override { cancelRaised = true; }
-    void CloseMainWindow() override { ++closeRequests; }
 
     std::vector<QString> messages;
     std::vector<QString> questions;
@@ -49,8 +43,6 @@ public:
     QString savePath;
     QString title;
     std::vector<QString> recent;
-    bool cancelRaised = false;
-    std::atomic<int> closeRequests{0};
 };
 
 QByteArray contents(const QString& path)
@@ -59,22 +51,30 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A document with a stand-in form and a fake window, as the application ties them.
+// A new document with fixed dates in its form and a fake window.
 class CVaremoDocTest : public ::testing::Test
 {
 protected:
     CVaremoDocTest()
     {
-        doc.AddView(&form);
         doc.SetFrame(&frame);
         doc.OnNewDocument();
-        form.m_values.m_dateFrom = COleDateTime(46000.0);
-        form.m_values.m_dateTo = COleDateTime(46000.5);
+        CFormValues values;
+        values.m_dateFrom = COleDateTime(46000.0);
+        values.m_dateTo = COleDateTime(46000.5);
+        doc.SetForm(values);
+    }
+
+    // The document's form with one field changed.
+    void setSubdirectories(bool subdirectories)
+    {
+        CFormValues values = doc.Form();
+        values.m_bSubdirectories = subdirectories;
+        doc.SetForm(values);
     }
 
     TempTree tree;
     FakeFrame frame;
-    CFormValuesView form;
     CVaremoDoc doc;
 };
 
@@ -97,26 +97,21 @@ TEST_F(CVaremoDocTest, NewFormIsSavedAsTheEightyEightByteFile)
     EXPECT_EQ(frame.recent, std::vector<QString>{path});
 }
 
-TEST_F(CVaremoDocTest, SerializeBroadcastsTheArchiveAndMarksTheTitle)
+TEST_F(CVaremoDocTest, SerializeWritesTheVersionAndTheFormAndMarksTheTitle)
 {
-    struct Probe : CView
-    {
-        void OnUpdate(CView*, int code, CObject* hint) override
-        {
-            codes.push_back(code);
-            storing = dynamic_cast<CArchive*>(hint) && static_cast<CArchive*>(hint)->IsStoring();
-        }
-        std::vector<int> codes;
-        bool storing = false;
-    } probe;
-    doc.AddView(&probe);
+    setSubdirectories(false);
     doc.SetModifiedFlag(true);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     CArchive ar(buffer, CArchive::store);
     doc.Serialize(ar);
-    EXPECT_EQ(probe.codes, std::vector<int>{HINT_SERIALIZE});
-    EXPECT_TRUE(probe.storing);
+
+    QBuffer form;
+    form.open(QIODevice::WriteOnly);
+    CArchive formArchive(form, CArchive::store);
+    CFormValues values = doc.Form();
+    SerializeForm(values, formArchive);
+    EXPECT_EQ(buffer.data().toHex(), (QByteArray::fromHex("01000000") + form.data()).toHex());
     EXPECT_EQ(frame.title, QStringLiteral("Unbenannt - Varemo (*)"));
 }
 
@@ -140,17 +135,20 @@ TEST_F(CVaremoDocTest, OpeningLoadsTheFormAndFailuresSayWhy)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         frame.messages.clear();
-        form.m_values.m_bSubdirectories = false;
+        setSubdirectories(false);
         const bool opened = doc.OpenDocument(row.path);
         EXPECT_EQ(opened, row.message.isEmpty());
         EXPECT_EQ(doc.m_bLoaded, opened);
         EXPECT_EQ(frame.messages, row.message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{row.message});
     }
-    EXPECT_TRUE(form.m_values.m_bSubdirectories);
+    EXPECT_TRUE(doc.Form().m_bSubdirectories);
     EXPECT_EQ(frame.title, QStringLiteral("good.vrx - Varemo"));
 
-    // A failure later keeps the document loaded.
+    // A failure later keeps the document loaded and its form as it was,
+    // although the fields before the cut were read.
+    setSubdirectories(false);
     EXPECT_FALSE(doc.OpenDocument(tree.path("cut.vrx")));
+    EXPECT_FALSE(doc.Form().m_bSubdirectories);
     EXPECT_TRUE(doc.m_bLoaded);
     EXPECT_EQ(doc.GetPathName(), tree.path("good.vrx"));
 
@@ -258,26 +256,6 @@ TEST_F(CVaremoDocTest, ClosingAModifiedDocumentAsksFirst)
     frame.questions.clear();
     EXPECT_TRUE(doc.CanCloseFrame());  // saved: nothing to ask
     EXPECT_TRUE(frame.questions.empty());
-}
-
-// Closing during a run: the run is asked to stop, the window stays, and it
-// closes once by itself when the run has ended.
-TEST_F(CVaremoDocTest, ClosingDuringARunWaitsForItsEnd)
-{
-    doc.m_bBusy = true;
-    EXPECT_FALSE(doc.CanCloseFrame());
-    EXPECT_FALSE(doc.CanCloseFrame());
-    EXPECT_TRUE(frame.cancelRaised);
-    EXPECT_TRUE(frame.questions.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(frame.closeRequests, 0);
-
-    doc.m_bBusy = false;
-    for (int i = 0; i < 500 && frame.closeRequests == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(frame.closeRequests, 1);
-    EXPECT_TRUE(doc.CanCloseFrame());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "document/FormFile.h"
 #include "framework/CArchive.h"
 #include "framework/CArchiveException.h"
 #include "model/CFormValues.h"
@@ -30,7 +31,7 @@ QByteArray store(CFormValues values)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     CArchive ar(buffer, CArchive::store);
-    values.Serialize(ar);
+    SerializeForm(values, ar);
     return buffer.data();
 }
 
@@ -40,7 +41,7 @@ void load(const QByteArray& bytes, CFormValues& values)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     CArchive ar(buffer, CArchive::load);
-    values.Serialize(ar);
+    SerializeForm(values, ar);
 }
 
 // Fields 2 to 18 of the new form; the dates are 46000.0 and 46000.5.
@@ -54,14 +55,14 @@ const QByteArray NEW_FORM = hex("04000000"                  // form version
                                 "fffeff00" "00000000"       // size to, unit
                                 "00000000" "00000000" "00000000");
 
-TEST(CFormValuesTest, NewFormIsEightyFourBytesAfterTheDocumentVersion)
+TEST(FormFileTest, NewFormIsEightyFourBytesAfterTheDocumentVersion)
 {
     const QByteArray bytes = store(newForm());
     EXPECT_EQ(bytes.size(), 84);
     EXPECT_EQ(bytes.toHex(), NEW_FORM.toHex());
 }
 
-TEST(CFormValuesTest, RoundTripKeepsEveryField)
+TEST(FormFileTest, RoundTripKeepsEveryField)
 {
     CFormValues values = newForm();
     values.m_strFileNames = QStringLiteral("*.txt,*.bat");
@@ -91,7 +92,7 @@ TEST(CFormValuesTest, RoundTripKeepsEveryField)
 }
 
 // Fields a version lacks keep their values; a later version reads like 4.
-TEST(CFormValuesTest, FormVersionDecidesTheTrailingFields)
+TEST(FormFileTest, FormVersionDecidesTheTrailingFields)
 {
     struct Row
     {
@@ -126,7 +127,7 @@ TEST(CFormValuesTest, FormVersionDecidesTheTrailingFields)
     }
 }
 
-TEST(CFormValuesTest, UnitOfMinusOneKeepsTheSelection)
+TEST(FormFileTest, UnitOfMinusOneKeepsTheSelection)
 {
     QByteArray bytes = NEW_FORM;
     bytes.replace(4 + 12 + 12 + 24 + 4 + 4, 4, hex("ffffffff"));   // unit from
@@ -138,7 +139,7 @@ TEST(CFormValuesTest, UnitOfMinusOneKeepsTheSelection)
     EXPECT_EQ(values.m_nSizeUnitTo, 2);
 }
 
-TEST(CFormValuesTest, EightBitTextLoadsThroughTheLocaleCharset)
+TEST(FormFileTest, EightBitTextLoadsThroughTheLocaleCharset)
 {
     // The file names as another program writes them: length byte, UTF-8 bytes.
     const QByteArray bytes = NEW_FORM.left(4) + hex("08") + "*.gr\xc3\xb6\xc3\x9f" + NEW_FORM.mid(8);
@@ -148,7 +149,7 @@ TEST(CFormValuesTest, EightBitTextLoadsThroughTheLocaleCharset)
     EXPECT_TRUE(values.m_bSubdirectories);
 }
 
-TEST(CFormValuesTest, FileEndingInsideTheFromDateFails)
+TEST(FormFileTest, FileEndingInsideTheFromDateFails)
 {
     // Field 9 starts after version, three texts and three BOOLs: byte 28.
     const QByteArray cut = NEW_FORM.left(28 + 6);

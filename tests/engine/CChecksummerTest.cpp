@@ -1,4 +1,5 @@
 #include "engine/CChecksummer.h"
+#include "document/RunTexts.h"
 #include "engine/MD5.h"
 
 #include "support/TempTree.h"
@@ -22,11 +23,13 @@ QString md5Hex(const QByteArray& data)
     return md5.GetHexDigest();
 }
 
+const QString CHECKSUM_FAILED = QString::fromUtf8("Fehler bei der Bildung der Prüfsumme: ");
+
 struct Checksum {
     bool ok = false;
     std::array<unsigned char, 16> digest{};
     QString text;
-    QString reason;
+    QString error;  // the error row's text; empty for no failure
 };
 
 Checksum checksum(CChecksummer& checksummer, const QString& path, std::uint64_t size)
@@ -34,8 +37,10 @@ Checksum checksum(CChecksummer& checksummer, const QString& path, std::uint64_t 
     Checksum out;
     out.digest.fill(0xaa);
     out.text = "stale";
-    out.reason = "stale";
-    out.ok = checksummer.FileChecksum(path, QFile::encodeName(path), size, out.digest, out.text, &out.reason);
+    ReadFailure failure = ReadFailure::fromErrno(EIO);
+    out.ok = checksummer.FileChecksum(path, QFile::encodeName(path), size, out.digest, out.text, &failure);
+    if (failure.isFailed())
+        out.error = RunErrorText({path, {}, RunError::Stage::Checksum, failure});
     return out;
 }
 
@@ -67,7 +72,7 @@ TEST(CChecksummerTest, DigestsThePresentContentInChunks)
         const Checksum out = checksum(checksummer, path, 100);
         EXPECT_TRUE(out.ok);
         EXPECT_EQ(out.text, md5Hex(data));
-        EXPECT_EQ(out.reason, QString());
+        EXPECT_EQ(out.error, QString());
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(out.digest.data()), 16).toHex(), out.text.toLatin1());
     }
 }
@@ -94,13 +99,13 @@ TEST(CChecksummerTest, LengthOtherThanTheWalksFails)
         const Checksum out = checksum(checksummer, path, row.walkSize);
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.text, QString());
-        EXPECT_EQ(out.reason, QStringLiteral("Lesefehler"));
+        EXPECT_EQ(out.error, CHECKSUM_FAILED + "Lesefehler");
         EXPECT_EQ(out.digest, (std::array<unsigned char, 16>{}));
     }
 }
 
 // A log that is written while it is digested ends at the size it had when
-// opened; a cancel stops between two pieces without a reason.
+// opened; a cancel stops between two pieces without a failure.
 TEST(CChecksummerTest, ReadEndsAtTheSizeSeenAtOpenAndStopsOnCancel)
 {
     TempTree tree;
@@ -123,7 +128,7 @@ TEST(CChecksummerTest, ReadEndsAtTheSizeSeenAtOpenAndStopsOnCancel)
     checksummer.setCancelCheck([&] { return ++pieces == 3; });
     const Checksum cancelled = checksum(checksummer, big, 100);
     EXPECT_FALSE(cancelled.ok);
-    EXPECT_EQ(cancelled.reason, QString());
+    EXPECT_EQ(cancelled.error, QString());
     EXPECT_EQ(pieces, 3);
 }
 
@@ -166,7 +171,7 @@ TEST(CChecksummerTest, UnreadableFilesFail)
         const Checksum out = checksum(checksummer, row.path, 3);
         EXPECT_FALSE(out.ok);
         EXPECT_TRUE(out.text.isEmpty());
-        EXPECT_EQ(out.reason, row.reason);
+        EXPECT_EQ(out.error, CHECKSUM_FAILED + row.reason);
         EXPECT_EQ(out.digest, (std::array<unsigned char, 16>{}));
     }
     ::close(holder);

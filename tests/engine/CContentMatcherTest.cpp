@@ -1,4 +1,5 @@
 #include "engine/CContentMatcher.h"
+#include "document/RunTexts.h"
 #include "platform/COleDateTime.h"
 
 #include "ReferenceContentSearch.h"
@@ -28,10 +29,16 @@ QByteArray utf16le(const QString& text, bool mark = true)
     return bytes;
 }
 
+// The error row a failure gives in the content phase; empty for none.
+QString errorText(const QString& path, const ReadFailure& failure)
+{
+    return failure.isFailed() ? RunErrorText({path, {}, RunError::Stage::Content, failure}) : QString();
+}
+
 struct Outcome {
     bool result = false;
     QString found;
-    QString error;
+    QString error;  // the error row's text
 };
 
 class CContentMatcherTest : public ::testing::Test
@@ -45,9 +52,10 @@ protected:
                                                  : static_cast<std::uint64_t>(QFile(path).size());
         Outcome out;
         out.found = "stale";
-        out.error = "stale";
-        out.result = matcher.FindStringsInFile(path, QFile::encodeName(path), walkSize, caseSensitive, unicode,
-                                               strings, out.found, out.error);
+        ReadFailure failure = ReadFailure::fromErrno(EIO);
+        out.result = matcher.FindStringsInFile(path, QFile::encodeName(path), walkSize, caseSensitive, unicode, strings,
+                                               out.found, failure);
+        out.error = errorText(path, failure);
         return out;
     }
 
@@ -119,7 +127,7 @@ TEST_F(CContentMatcherTest, EmptyListNeverOpensTheFile)
     EXPECT_TRUE(out.error.isEmpty());
 }
 
-TEST_F(CContentMatcherTest, FailuresBecomeGermanMessages)
+TEST_F(CContentMatcherTest, FailuresBecomeGermanErrorRows)
 {
     const QString locked = tree.file("locked.txt", "Test");
     const int holder = ::open(QFile::encodeName(locked).constData(), O_RDONLY | O_CLOEXEC);
@@ -317,20 +325,20 @@ TEST_F(ChunkedMatcherTest, SizeAndTimeFromTheOpenFile)
     // The size passed in is ignored: chunks and the read check follow the open file.
     OpenedFileStatus status;
     QString found;
-    QString error;
-    EXPECT_TRUE(small.FindStringsInFile(path, QFile::encodeName(path), 0, true, false, {"Test"}, found, error,
-                                        &status));
+    ReadFailure failure;
+    EXPECT_TRUE(
+        small.FindStringsInFile(path, QFile::encodeName(path), 0, true, false, {"Test"}, found, failure, &status));
     EXPECT_EQ(found, "Test");
-    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(failure.isFailed());
     EXPECT_EQ(status.nSize, 2000u);
     EXPECT_EQ(COleDateTime::FromFileTime(status.modified), COleDateTime(2023, 7, 14, 9, 30, 0));
     EXPECT_TRUE(status.identity.isKnown());
 
     OpenedFileStatus untouched{77, {}, {}};
     const QString missing = tree.path("missing");
-    EXPECT_FALSE(small.FindStringsInFile(missing, QFile::encodeName(missing), 0, true, false, {"Test"}, found,
-                                         error, &untouched));
-    EXPECT_EQ(error, missing + " wurde nicht gefunden.");
+    EXPECT_FALSE(small.FindStringsInFile(missing, QFile::encodeName(missing), 0, true, false, {"Test"}, found, failure,
+                                         &untouched));
+    EXPECT_EQ(errorText(missing, failure), missing + " wurde nicht gefunden.");
     EXPECT_EQ(untouched.nSize, 77u);
 }
 
@@ -462,11 +470,11 @@ TEST(CContentMatcherDefaultLimitTest, LongStringAcrossTheBorderIsFound)
 
     CContentMatcher matcher;
     QString found;
-    QString error;
-    EXPECT_TRUE(matcher.FindStringsInFile(path, QFile::encodeName(path), static_cast<std::uint64_t>(size), true,
-                                          false, {QString::fromLatin1(needle)}, found, error));
+    ReadFailure failure;
+    EXPECT_TRUE(matcher.FindStringsInFile(path, QFile::encodeName(path), static_cast<std::uint64_t>(size), true, false,
+                                          {QString::fromLatin1(needle)}, found, failure));
     EXPECT_EQ(found, QString::fromLatin1(needle));
-    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(failure.isFailed());
 }
 
 TEST(CContentMatcherDefaultLimitTest, SparseFileJustAbove100MiBIsReadInTwoChunks)
@@ -485,11 +493,11 @@ TEST(CContentMatcherDefaultLimitTest, SparseFileJustAbove100MiBIsReadInTwoChunks
 
     CContentMatcher matcher;
     QString found;
-    QString error;
-    EXPECT_TRUE(matcher.FindStringsInFile(path, QFile::encodeName(path), static_cast<std::uint64_t>(size), true,
-                                          false, {"Alpha"}, found, error));
+    ReadFailure failure;
+    EXPECT_TRUE(matcher.FindStringsInFile(path, QFile::encodeName(path), static_cast<std::uint64_t>(size), true, false,
+                                          {"Alpha"}, found, failure));
     EXPECT_EQ(found, "Alpha, Alpha");
-    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(failure.isFailed());
     // 100 MiB chunks stream through a buffer of one piece.
     EXPECT_LE(matcher.bufferCapacity(), CContentMatcher::PIECE_BYTES + 2);
 }

@@ -1,10 +1,8 @@
 #include "engine/CDuplicatePass.h"
 
-#include "RecordingFakes.h"
-#include "framework/CDocument.h"
-#include "framework/StringTable.h"
+#include "FakeClock.h"
+#include "RecordingSink.h"
 #include "model/CSearchErgebnisArray.h"
-#include "model/HintCodes.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +12,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+const QString CHECKSUM_FAILED = QString::fromUtf8("Fehler bei der Bildung der Prüfsumme");
 
 struct Made
 {
@@ -52,15 +53,13 @@ std::vector<bool> marks(const CSearchErgebnisArray& results)
 class DuplicatePassTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { document.AddView(&view); }
-
     void run(const std::vector<Made>& made, std::uint32_t clockStep = 1)
     {
         results.reset(makeRecords(made));
-        CDuplicatePass pass(feedback, document, nullptr, FakeClock(clockStep).source());
+        CDuplicatePass pass(sink, sink.token(), FakeClock(clockStep).source());
         pass.setPairable([](const CSearchErgebnis& r) { return !r.m_bSymLink; });
         pass.setChecksumFunction([this, made](const CSearchErgebnis& r, CChecksummer&, CDuplicatePass::Digest& digest,
-                                              QString& text, QString&) {
+                                              QString& text, ReadFailure&) {
             digested.append(r.Path());
             for (const Made& m : made) {
                 if (r.Path() == m.path && m.content != 0) {
@@ -72,7 +71,7 @@ protected:
             text.clear();
             return false;
         });
-        pass.setPrefixFunction([this, made](const CSearchErgebnis& r, CDuplicatePass::Digest& digest, QString&) {
+        pass.setPrefixFunction([this, made](const CSearchErgebnis& r, CDuplicatePass::Digest& digest, ReadFailure&) {
             prefixed.append(r.Path());
             for (const Made& m : made) {
                 const char prefix = m.prefix != 0 ? m.prefix : m.content;
@@ -86,9 +85,7 @@ protected:
         pass.Run(*results);
     }
 
-    CDocument document;
-    RecordingView view;
-    RecordingFeedback feedback;
+    RecordingSink sink;
     std::unique_ptr<CSearchErgebnisArray> results;
     QStringList digested;
     QStringList prefixed;
@@ -120,19 +117,18 @@ TEST_F(DuplicatePassTest, AnnouncesInIndexOrderEveryRecordWithAPartner)
     run({{"a", 10, 'p'}, {"unique", 11, 'u'}, {"b", 10, 'q'}, {"c", 10, 'p'}, {"d", 20, 'r'}, {"e", 20, 'r'},
          {"link", 10, 'p', true}});
 
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"a", "c", "d", "e"}));
-    const std::vector<const CHint*> hints = view.hints(HINT_ADD_RESULT);
-    EXPECT_EQ(hints[0]->m_strChecksum, QString("70").repeated(16));  // 'p' is 0x70
-    EXPECT_EQ(hints[0]->m_strText, QString("found a"));
-    EXPECT_EQ(hints[2]->m_nSize, 20u);
+    EXPECT_EQ(sink.resultPaths(), QStringList({"a", "c", "d", "e"}));
+    EXPECT_EQ(sink.m_results[0].ChecksumText(), QString("70").repeated(16));  // 'p' is 0x70
+    EXPECT_EQ(sink.m_results[0].Found(), QString("found a"));
+    EXPECT_EQ(sink.m_results[2].m_nSize, 20u);
     // Only shared sizes are read, from the last record to the first, and only
     // shared fingerprints are digested.
     EXPECT_EQ(prefixed, QStringList({"e", "d", "c", "b", "a"}));
     EXPECT_EQ(digested, QStringList({"e", "d", "c", "a"}));
     // Left: the announced records and the one with a unique digest.
     EXPECT_EQ(results->GetCount(), 5);
-    EXPECT_EQ(feedback.m_calls.first(), QString("start 7 %1").arg(IDS_DUPLICATE_TEST));
-    EXPECT_EQ(feedback.m_calls.last(), QString("stop"));
+    EXPECT_EQ(sink.m_calls.first(), QString("start 7 duplicates"));
+    EXPECT_EQ(sink.m_calls.last(), QString("stop"));
 }
 
 TEST_F(DuplicatePassTest, OnlySharedSizeAndFingerprintAreDigested)
@@ -149,9 +145,9 @@ TEST_F(DuplicatePassTest, OnlySharedSizeAndFingerprintAreDigested)
 
     EXPECT_EQ(prefixed, QStringList({"small2", "small1", "badPrefix", "twin2", "twin1", "same2", "otherPrefix", "same1"}));
     EXPECT_EQ(digested, QStringList({"small2", "small1", "twin2", "twin1", "same2", "same1"}));
-    EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"badPrefix"}));
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"same1", "same2", "small1", "small2"}));
-    EXPECT_EQ(view.hints(HINT_ADD_RESULT)[0]->m_strChecksum, QString("63").repeated(16));  // 'c' is 0x63
+    EXPECT_EQ(sink.errorPaths(), QStringList({"badPrefix"}));
+    EXPECT_EQ(sink.resultPaths(), QStringList({"same1", "same2", "small1", "small2"}));
+    EXPECT_EQ(sink.m_results[0].ChecksumText(), QString("63").repeated(16));  // 'c' is 0x63
 }
 
 TEST_F(DuplicatePassTest, FailedDigestGivesErrorRowAndNeverPairs)
@@ -159,53 +155,48 @@ TEST_F(DuplicatePassTest, FailedDigestGivesErrorRowAndNeverPairs)
     // "late" can be read but its digest fails.
     run({{"ok1", 4, 'k'}, {"bad1", 4, 0}, {"ok2", 4, 'k'}, {"bad2", 4, 0}, {"late", 4, 0, false, 'k'}});
 
-    EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"bad2", "bad1", "late"}));
+    EXPECT_EQ(sink.errorPaths(), QStringList({"bad2", "bad1", "late"}));
     // Without a reason the text stands alone.
-    for (const CHint* hint : view.hints(HINT_ADD_ERROR))
-        EXPECT_EQ(hint->m_strText, LoadString(IDS_CHECKSUM_FAILED));
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"ok1", "ok2"}));
+    EXPECT_EQ(sink.errorTexts(), QStringList({CHECKSUM_FAILED, CHECKSUM_FAILED, CHECKSUM_FAILED}));
+    EXPECT_EQ(sink.resultPaths(), QStringList({"ok1", "ok2"}));
 }
 
-TEST_F(DuplicatePassTest, CancelInTheChecksumLoopAnnouncesNothing)
+TEST_F(DuplicatePassTest, StopInTheChecksumLoopAnnouncesNothing)
 {
-    feedback.m_nCancelInPhase = IDS_DUPLICATE_TEST;
+    sink.stopInPhase(RunPhase::DuplicateTest, 1);
     run({{"a", 1, 'x'}, {"b", 1, 'x'}, {"c", 1, 'x'}, {"d", 1, 'x'}}, PROGRESS_INTERVAL);
 
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList());
-    // The first update leaves the loop after one record; the count says so.
+    EXPECT_TRUE(sink.m_results.empty());
+    // The stop at the first update leaves the loop after that record; the
+    // count says so.
     EXPECT_EQ(prefixed, QStringList({"d"}));
     EXPECT_TRUE(digested.isEmpty());
-    EXPECT_EQ(feedback.phaseCalls(),
-              QStringList({QString("start 4 %1").arg(IDS_DUPLICATE_TEST), "step 0/4", "check yes", "step 1/4",
-                           "check yes", "stop"}));
+    EXPECT_EQ(sink.phaseCalls(), QStringList({"start 4 duplicates", "step 0/4", "step 1/4", "stop"}));
 }
 
-TEST_F(DuplicatePassTest, CancelRaisedBeforeThePassIsSeenAtItsFirstUpdate)
+// A stop is noticed at the next file, whenever the next update is due.
+TEST_F(DuplicatePassTest, StopAsThePassStartsEndsItAfterItsFirstFile)
 {
-    feedback.m_bCancel.store(true);
+    sink.stopInPhase(RunPhase::DuplicateTest);
     run({{"a", 1, 'x'}, {"b", 1, 'x'}, {"c", 1, 'x'}}, PROGRESS_INTERVAL / 2);
 
-    // Half an interval per reading: the second record triggers the update.
-    EXPECT_EQ(prefixed, QStringList({"c", "b"}));
+    EXPECT_EQ(prefixed, QStringList({"c"}));
     EXPECT_TRUE(digested.isEmpty());
-    EXPECT_TRUE(view.paths(HINT_ADD_RESULT).isEmpty());
+    EXPECT_TRUE(sink.m_results.empty());
+    EXPECT_EQ(sink.phaseCalls(), QStringList({"start 3 duplicates", "step 1/3", "stop"}));
 }
 
-TEST_F(DuplicatePassTest, WithoutCancelTheUpdatesAreThrottled)
+TEST_F(DuplicatePassTest, WithoutStopTheUpdatesAreThrottled)
 {
     run({{"a", 1, 'x'}, {"b", 1, 'x'}, {"c", 1, 'x'}}, 1);
-    EXPECT_EQ(feedback.phaseCalls(),
-              QStringList({QString("start 3 %1").arg(IDS_DUPLICATE_TEST), "step 3/3", "check no",
-                           QString("start 3 %1").arg(IDS_DUPLICATE_TEST), "check no", "stop"}));
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(sink.phaseCalls(), QStringList({"start 3 duplicates", "step 3/3", "start 3 duplicates", "result a",
+                                              "result b", "result c", "stop"}));
 }
 
 // The default parts on real files.
 class DuplicatePassOnDiskTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { document.AddView(&view); }
-
     void add(const QString& relative)
     {
         CSearchErgebnis& record = results.Add();
@@ -223,12 +214,10 @@ protected:
         record.m_nSize = record.m_bDirectory ? 0 : static_cast<std::uint64_t>(info.st_size);
     }
 
-    void run() { CDuplicatePass(feedback, document, nullptr).Run(results); }
+    void run() { CDuplicatePass(sink).Run(results); }
 
     TempTree tree;
-    CDocument document;
-    RecordingView view;
-    RecordingFeedback feedback;
+    RecordingSink sink;
     CSearchErgebnisArray results;
 };
 
@@ -245,9 +234,9 @@ TEST_F(DuplicatePassOnDiskTest, EqualFilesShareTheirMd5)
     add("link.txt");  // its own size (3, the target's name) equals theirs: never paired
 
     run();
-    ASSERT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("one.txt"), tree.path("two.txt")}));
-    for (const CHint* hint : view.hints(HINT_ADD_RESULT))
-        EXPECT_EQ(hint->m_strChecksum, QString("900150983cd24fb0d6963f7d28e17f72"));
+    ASSERT_EQ(sink.resultPaths(), QStringList({tree.path("one.txt"), tree.path("two.txt")}));
+    for (const CSearchErgebnis& record : sink.m_results)
+        EXPECT_EQ(record.ChecksumText(), QString("900150983cd24fb0d6963f7d28e17f72"));
 }
 
 TEST_F(DuplicatePassOnDiskTest, BigFilesDifferingOnlyAfterThePrefixDoNotPair)
@@ -261,10 +250,10 @@ TEST_F(DuplicatePassOnDiskTest, BigFilesDifferingOnlyAfterThePrefixDoNotPair)
     add("big3");
 
     run();
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("big1"), tree.path("big3")}));
+    EXPECT_EQ(sink.resultPaths(), QStringList({tree.path("big1"), tree.path("big3")}));
     const QString md5 = QCryptographicHash::hash(head + "tail one", QCryptographicHash::Md5).toHex();
-    for (const CHint* hint : view.hints(HINT_ADD_RESULT))
-        EXPECT_EQ(hint->m_strChecksum, md5);
+    for (const CSearchErgebnis& record : sink.m_results)
+        EXPECT_EQ(record.ChecksumText(), md5);
 }
 
 TEST_F(DuplicatePassOnDiskTest, EmptyEntriesPairWithAnEmptyChecksumButFifosNever)
@@ -279,10 +268,10 @@ TEST_F(DuplicatePassOnDiskTest, EmptyEntriesPairWithAnEmptyChecksumButFifosNever
     add("empty2");
 
     run();
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("empty1"), tree.path("dir"), tree.path("empty2")}));
-    for (const CHint* hint : view.hints(HINT_ADD_RESULT))
-        EXPECT_EQ(hint->m_strChecksum, QString());
-    EXPECT_TRUE(view.paths(HINT_ADD_ERROR).isEmpty());
+    EXPECT_EQ(sink.resultPaths(), QStringList({tree.path("empty1"), tree.path("dir"), tree.path("empty2")}));
+    for (const CSearchErgebnis& record : sink.m_results)
+        EXPECT_EQ(record.ChecksumText(), QString());
+    EXPECT_TRUE(sink.m_errors.empty());
 }
 
 TEST_F(DuplicatePassOnDiskTest, LockedFileGivesTheChecksumError)
@@ -299,11 +288,10 @@ TEST_F(DuplicatePassOnDiskTest, LockedFileGivesTheChecksumError)
 
     run();
     ::close(fd);
-    EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("locked.bin")}));
-    EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText,
-              QString::fromUtf8("Fehler bei der Bildung der Prüfsumme: Freigabeverletzung beim Zugriff auf ")
-                  + tree.path("locked.bin") + ".");
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("a.bin"), tree.path("b.bin")}));
+    EXPECT_EQ(sink.errorPaths(), QStringList({tree.path("locked.bin")}));
+    EXPECT_EQ(sink.errorTexts(), QStringList({CHECKSUM_FAILED + ": Freigabeverletzung beim Zugriff auf "
+                                              + tree.path("locked.bin") + "."}));
+    EXPECT_EQ(sink.resultPaths(), QStringList({tree.path("a.bin"), tree.path("b.bin")}));
 }
 
 // Other readers hold shared locks: their files pair as any other.
@@ -317,8 +305,8 @@ TEST_F(DuplicatePassOnDiskTest, FileAnotherReaderHoldsStillPairs)
     ASSERT_EQ(::flock(fd, LOCK_SH), 0);
     run();
     ::close(fd);
-    EXPECT_TRUE(view.paths(HINT_ADD_ERROR).isEmpty());
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("a.bin"), tree.path("b.bin")}));
+    EXPECT_TRUE(sink.m_errors.empty());
+    EXPECT_EQ(sink.resultPaths(), QStringList({tree.path("a.bin"), tree.path("b.bin")}));
 }
 
 // Files that changed between the walk and the read pair only on what was
@@ -326,7 +314,7 @@ TEST_F(DuplicatePassOnDiskTest, FileAnotherReaderHoldsStillPairs)
 TEST_F(DuplicatePassOnDiskTest, FilesChangedSinceTheWalkNeverPair)
 {
     const QByteArray big(CDuplicatePass::PREFIX_LENGTH + 10, 'b');
-    const QString readError = QString::fromUtf8("Fehler bei der Bildung der Prüfsumme: Lesefehler");
+    const QString readError = CHECKSUM_FAILED + ": Lesefehler";
     const struct {
         QByteArray atWalk;
         QByteArray atRead;
@@ -351,13 +339,13 @@ TEST_F(DuplicatePassOnDiskTest, FilesChangedSinceTheWalkNeverPair)
         changed << tree.path(one) << tree.path(two);
     }
     run();
-    EXPECT_TRUE(view.paths(HINT_ADD_RESULT).isEmpty());
-    QStringList errors = view.paths(HINT_ADD_ERROR);
+    EXPECT_TRUE(sink.m_results.empty());
+    QStringList errors = sink.errorPaths();
     errors.sort();
     changed.sort();
     EXPECT_EQ(errors, changed);
-    for (const CHint* hint : view.hints(HINT_ADD_ERROR))
-        EXPECT_EQ(hint->m_strText, readError) << qPrintable(hint->m_strPath);
+    for (const RecordingSink::RecordedError& recorded : sink.m_errors)
+        EXPECT_EQ(recorded.text, readError) << qPrintable(recorded.error.path);
 }
 
 // A file swapped for a link since the walk is not followed: not to its
@@ -372,9 +360,9 @@ TEST_F(DuplicatePassOnDiskTest, FileSwappedForALinkIsNotFollowed)
     ::unlink(QFile::encodeName(tree.path("two")).constData());
     tree.symlink("two", "target");
     run();
-    EXPECT_TRUE(view.paths(HINT_ADD_RESULT).isEmpty());
-    ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("two")}));
-    EXPECT_TRUE(view.hints(HINT_ADD_ERROR)[0]->m_strText.endsWith(" enthält eine falsche Pfadangabe."));
+    EXPECT_TRUE(sink.m_results.empty());
+    ASSERT_EQ(sink.errorPaths(), QStringList({tree.path("two")}));
+    EXPECT_EQ(sink.errorTexts()[0], CHECKSUM_FAILED + ": " + tree.path("two") + " enthält eine falsche Pfadangabe.");
 }
 
 }  // namespace

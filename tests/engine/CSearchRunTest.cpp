@@ -1,11 +1,10 @@
 #include "engine/CSearchRun.h"
 
-#include "RecordingFakes.h"
+#include "FakeClock.h"
+#include "RecordingSink.h"
 #include "engine/Constants.h"
-#include "framework/CDocument.h"
-#include "framework/StringTable.h"
+#include "engine/SearchQuery.h"
 #include "model/CFormValues.h"
-#include "model/HintCodes.h"
 #include "model/SortKey.h"
 #include "support/Limited.h"
 #include "support/TempTree.h"
@@ -14,13 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <fcntl.h>
-#include <vector>
+#include <functional>
+#include <optional>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -30,137 +31,43 @@ const std::vector<int> DUPLICATE_KEYS = {COL_CHECKSUM, 1, COL_SIZE, 1, COL_FILEN
 class SearchRunTest : public ::testing::Test
 {
 protected:
-    SearchRunTest() : view(&busy), clock(1)
-    {
-        document.AddView(&view);
-        values.m_strDirectory = tree.root();
-    }
+    SearchRunTest() : clock(1) { values.m_strDirectory = tree.root(); }
 
-    bool run()
+    // Runs the form's values into the sink, with the sink's stop token;
+    // false when they do not pass validation. No gtest assertions inside:
+    // some tests run it in a child.
+    bool run(RecordingSink& into)
     {
-        CSearchRun search(feedback, document, &sender, busy);
+        QueryError error;
+        const std::optional<SearchQuery> query = SearchQuery::FromForm(values, {}, error);
+        if (!query)
+            return false;
+        CSearchRun search(into);
         search.setTickSource(clock.source());
-        return search.Run(values);
+        search.Run(*query, into.token());
+        return true;
     }
+    bool run() { return run(sink); }
 
     TempTree tree;
-    std::atomic<bool> busy{false};
-    CDocument document;
-    RecordingView view;
-    RecordingView sender;  // the form: attached nowhere, only named as sender
-    RecordingFeedback feedback;
+    RecordingSink sink;
     FakeClock clock;
     CFormValues values;
 };
 
-TEST_F(SearchRunTest, RunThatFindsNothingBroadcastsClearCountsAndSort)
+TEST_F(SearchRunTest, RunThatFindsNothingStartsAndFinishesInTheNameOrder)
 {
     tree.file("a.log", "x");
     values.m_strFileNames = "*.txt";
     ASSERT_TRUE(run());
 
-    EXPECT_EQ(view.codes(), std::vector<int>({HINT_CLEAR, HINT_RESULT_COUNT, HINT_ERROR_COUNT, HINT_SORT}));
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(view.m_broadcasts[i].sender, &sender);
-        EXPECT_FALSE(view.m_broadcasts[i].hasHint);
-        EXPECT_TRUE(view.m_broadcasts[i].busy);
-    }
-    EXPECT_EQ(view.m_broadcasts[3].sender, nullptr);
-    EXPECT_EQ(view.m_broadcasts[3].sortKeys, NAME_KEYS);
-    EXPECT_FALSE(busy.load());
-    EXPECT_EQ(feedback.m_calls.first(), QString("count 0"));
-}
-
-TEST_F(SearchRunTest, ValidationMessagesBroadcastNothing)
-{
-    struct Case
-    {
-        const char* name;
-        std::function<void(CFormValues&)> change;
-        QString message;
-    };
-    const std::vector<Case> cases = {
-        {"missing directory", [this](CFormValues& v) { v.m_strDirectory = tree.path("nope//"); },
-         QString("%1 %2").arg(IDS_DIRECTORY_MISSING).arg(tree.path("nope//"))},
-        {"dates reversed",
-         [](CFormValues& v) {
-             v.m_bUseDate = true;
-             v.m_dateFrom = COleDateTime(2025, 1, 2, 0, 0, 0);
-             v.m_dateTo = COleDateTime(2025, 1, 1, 0, 0, 0);
-         },
-         QString("%1 ").arg(IDS_DATE_RANGE)},
-        {"10 KByte above 5 Byte",
-         [](CFormValues& v) {
-             v.m_bUseSize = true;
-             v.m_strSizeFrom = "10";
-             v.m_nSizeUnitFrom = 1;
-             v.m_strSizeTo = "5";
-         },
-         QString("%1 ").arg(IDS_SIZE_RANGE)},
-        {"negative size",
-         [](CFormValues& v) {
-             v.m_bUseSize = true;
-             v.m_strSizeTo = "-5";
-         },
-         QString("%1 ").arg(IDS_SIZE_NEGATIVE)},
-        {"no unit",
-         [](CFormValues& v) {
-             v.m_bUseSize = true;
-             v.m_strSizeFrom = "5";
-             v.m_nSizeUnitFrom = -1;
-         },
-         QString("%1 ").arg(IDS_SIZE_UNIT)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CFormValues saved = values;
-        c.change(values);
-        feedback.m_bCancel.store(true);
-        EXPECT_FALSE(run());
-        EXPECT_EQ(feedback.m_messages, QStringList({c.message}));
-        EXPECT_TRUE(view.m_broadcasts.empty());
-        EXPECT_TRUE(feedback.m_bCancel.load());  // untouched
-        EXPECT_FALSE(busy.load());
-        feedback.m_messages.clear();
-        values = saved;
-    }
-}
-
-TEST_F(SearchRunTest, AcceptedEdgesOfValidation)
-{
-    tree.file("f.txt", "12345");
-    struct Case
-    {
-        const char* name;
-        std::function<void(CFormValues&)> change;
-        int results;
-    };
-    const std::vector<Case> cases = {
-        {"trailing slashes", [this](CFormValues& v) { v.m_strDirectory = tree.root() + "///"; }, 1},
-        {"a file as start directory", [this](CFormValues& v) { v.m_strDirectory = tree.path("f.txt"); }, 0},
-        {"equal dates",
-         [](CFormValues& v) {
-             v.m_bUseDate = true;
-             v.m_dateFrom = v.m_dateTo = COleDateTime(2020, 1, 1, 0, 0, 0);
-         },
-         0},
-        {"lower size bound only",
-         [](CFormValues& v) {
-             v.m_bUseSize = true;
-             v.m_strSizeFrom = "5";
-         },
-         1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CFormValues saved = values;
-        c.change(values);
-        view.m_broadcasts.clear();
-        EXPECT_TRUE(run());
-        EXPECT_TRUE(feedback.m_messages.isEmpty());
-        EXPECT_EQ(view.paths(HINT_ADD_RESULT).size(), c.results);
-        values = saved;
-    }
+    EXPECT_EQ(sink.phaseCalls(), QStringList({"started", "start 0 reading", "stop", "finished"}));
+    EXPECT_EQ(sink.sortKeys(), NAME_KEYS);
+    ASSERT_TRUE(sink.m_start);
+    EXPECT_EQ(sink.m_start->nativeDirectory, tree.nativeRoot());
+    struct stat info {};
+    ASSERT_EQ(::stat(tree.nativeRoot().constData(), &info), 0);
+    EXPECT_EQ(sink.m_start->directoryIdentity, FileIdentity::FromStat(info));
 }
 
 TEST_F(SearchRunTest, ContentPhaseAnnouncesFromTheLastRecordToTheFirst)
@@ -170,12 +77,10 @@ TEST_F(SearchRunTest, ContentPhaseAnnouncesFromTheLastRecordToTheFirst)
     values.m_bDirectoryNames = true;
     ASSERT_TRUE(run());
 
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("d1/d2/f"), tree.path("d1/d2"), tree.path("d1")}));
-    const std::vector<const CHint*> hints = view.hints(HINT_ADD_RESULT);
-    EXPECT_EQ(hints[0]->m_nSize, 23u);
-    EXPECT_TRUE(hints[1]->m_bDirectory);
-    EXPECT_TRUE(hints[0]->m_bValid);
-    EXPECT_EQ(view.codes().back(), HINT_SORT);
+    EXPECT_EQ(sink.resultPaths(), QStringList({tree.path("d1/d2/f"), tree.path("d1/d2"), tree.path("d1")}));
+    EXPECT_EQ(sink.m_results[0].m_nSize, 23u);
+    EXPECT_TRUE(sink.m_results[1].m_bDirectory);
+    EXPECT_EQ(sink.m_calls.back(), QString("finished"));
 }
 
 TEST_F(SearchRunTest, SearchStringsKeepOnlyMatchingFilesAndNeverReadLinks)
@@ -186,9 +91,9 @@ TEST_F(SearchRunTest, SearchStringsKeepOnlyMatchingFilesAndNeverReadLinks)
     values.m_strSuchstrings = "demo, test";
     ASSERT_TRUE(run());
 
-    ASSERT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("hit.txt")}));
-    EXPECT_EQ(view.hints(HINT_ADD_RESULT)[0]->m_strText, QString("demo"));
-    EXPECT_TRUE(view.paths(HINT_ADD_ERROR).isEmpty());
+    ASSERT_EQ(sink.resultPaths(), QStringList({tree.path("hit.txt")}));
+    EXPECT_EQ(sink.m_results[0].Found(), QString("demo"));
+    EXPECT_TRUE(sink.m_errors.empty());
 }
 
 TEST_F(SearchRunTest, KeptFilesCarryTheirSizeAndDateHoweverTheyWereStatted)
@@ -223,30 +128,29 @@ TEST_F(SearchRunTest, KeptFilesCarryTheirSizeAndDateHoweverTheyWereStatted)
         SCOPED_TRACE(c.name);
         CFormValues saved = values;
         c.change(values);
-        view.m_broadcasts.clear();
-        ASSERT_TRUE(run());
-        const std::vector<const CHint*> hints = view.hints(HINT_ADD_RESULT);
-        ASSERT_EQ(hints.size(), 2u);
-        for (const CHint* hint : hints) {
-            EXPECT_EQ(hint->m_nSize, 11u);
-            EXPECT_EQ(hint->m_dtModified, COleDateTime(2023, 5, 6, 7, 8, 9));
+        RecordingSink kept;
+        ASSERT_TRUE(run(kept));
+        ASSERT_EQ(kept.m_results.size(), 2u);
+        for (const CSearchErgebnis& record : kept.m_results) {
+            EXPECT_EQ(record.m_nSize, 11u);
+            EXPECT_EQ(record.m_dtModified, COleDateTime(2023, 5, 6, 7, 8, 9));
         }
         values = saved;
     }
 }
 
 // Removes a file when the content phase starts, after the walk has listed it.
-class VanishingFeedback : public RecordingFeedback
+class VanishingSink : public RecordingSink
 {
 public:
-    void Progress(int value, int mode, int textId = 0) override
+    void onPhaseStarted(RunPhase phase, int total) override
     {
-        if (mode == PROGRESS_START && textId == IDS_READING_FILE)
-            QFile::remove(m_strVictim);
-        RecordingFeedback::Progress(value, mode, textId);
+        if (phase == RunPhase::Reading)
+            QFile::remove(m_victim);
+        RecordingSink::onPhaseStarted(phase, total);
     }
 
-    QString m_strVictim;
+    QString m_victim;
 };
 
 TEST_F(SearchRunTest, FileGoneBeforeItIsReadIsAnErrorRow)
@@ -259,16 +163,14 @@ TEST_F(SearchRunTest, FileGoneBeforeItIsReadIsAnErrorRow)
     } rows[] = {{"stat left to the open", false}, {"statted by the walk", true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        VanishingFeedback vanishing;
-        vanishing.m_strVictim = tree.file("gone.txt", "Test");
+        VanishingSink vanishing;
+        vanishing.m_victim = tree.file("gone.txt", "Test");
         values.m_bUseSize = row.useSize;
         values.m_strSizeFrom = "1";
-        view.m_broadcasts.clear();
-        CSearchRun search(vanishing, document, &sender, busy);
-        ASSERT_TRUE(search.Run(values));
-        EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("stays.txt")}));
-        ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("gone.txt")}));
-        EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText, tree.path("gone.txt") + " wurde nicht gefunden.");
+        ASSERT_TRUE(run(vanishing));
+        EXPECT_EQ(vanishing.resultPaths(), QStringList({tree.path("stays.txt")}));
+        ASSERT_EQ(vanishing.errorPaths(), QStringList({tree.path("gone.txt")}));
+        EXPECT_EQ(vanishing.errorTexts()[0], tree.path("gone.txt") + " wurde nicht gefunden.");
     }
 }
 
@@ -278,7 +180,7 @@ TEST_F(SearchRunTest, WithoutSearchStringsALinkIsAResultOfItsOwn)
     tree.symlink("link.txt", "target.txt");
     values.m_strFileNames = "link*";
     ASSERT_TRUE(run());
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("link.txt")}));
+    EXPECT_EQ(sink.resultPaths(), QStringList({tree.path("link.txt")}));
 }
 
 // Regression: special files were opened to be refused, and opening some
@@ -295,9 +197,9 @@ TEST_F(SearchRunTest, SpecialFileIsRefusedWithoutBeingOpened)
     inotify_event events[4];
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
     ::close(watch);
-    EXPECT_TRUE(view.paths(HINT_ADD_RESULT).isEmpty());
-    ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("pipe")}));
-    EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText, "Zugriff auf " + tree.path("pipe") + " wurde verweigert.");
+    EXPECT_TRUE(sink.m_results.empty());
+    ASSERT_EQ(sink.errorPaths(), QStringList({tree.path("pipe")}));
+    EXPECT_EQ(sink.errorTexts()[0], "Zugriff auf " + tree.path("pipe") + " wurde verweigert.");
 }
 
 TEST_F(SearchRunTest, LockedFileIsAnErrorRowAndNoResult)
@@ -311,9 +213,9 @@ TEST_F(SearchRunTest, LockedFileIsAnErrorRowAndNoResult)
     ASSERT_TRUE(run());
     ::close(fd);
 
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({tree.path("ok.txt")}));
-    ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("locked.txt")}));
-    EXPECT_FALSE(view.hints(HINT_ADD_ERROR)[0]->m_strText.isEmpty());
+    EXPECT_EQ(sink.resultPaths(), QStringList({tree.path("ok.txt")}));
+    ASSERT_EQ(sink.errorPaths(), QStringList({tree.path("locked.txt")}));
+    EXPECT_EQ(sink.errorTexts()[0], "Freigabeverletzung beim Zugriff auf " + tree.path("locked.txt") + ".");
 }
 
 TEST_F(SearchRunTest, UnreadableFileIsAnErrorRowForAnUnprivilegedUser)
@@ -324,8 +226,7 @@ TEST_F(SearchRunTest, UnreadableFileIsAnErrorRowForAnUnprivilegedUser)
     const bool ok = RunUnprivileged([this]() {
         if (!run())
             return false;
-        return view.paths(HINT_ADD_RESULT).isEmpty()
-               && view.paths(HINT_ADD_ERROR) == QStringList({tree.path("secret.txt")});
+        return sink.m_results.empty() && sink.errorPaths() == QStringList({tree.path("secret.txt")});
     });
     EXPECT_TRUE(ok);
 }
@@ -339,19 +240,17 @@ TEST_F(SearchRunTest, DuplicateSearchAnnouncesOnlyFromThePass)
     values.m_bDuplicates = true;
     ASSERT_TRUE(run());
 
-    const std::vector<int> codes = view.codes();
-    EXPECT_EQ(codes, std::vector<int>({HINT_CLEAR, HINT_ADD_RESULT, HINT_ADD_RESULT, HINT_RESULT_COUNT,
-                                       HINT_ERROR_COUNT, HINT_SORT}));
-    QStringList paths = view.paths(HINT_ADD_RESULT);
+    QStringList paths = sink.resultPaths();
+    ASSERT_EQ(paths.size(), 2);
+    // Content phase first, then the pass, each closing its own bar (the pass
+    // shows a second one while it digests the two candidates). The step is
+    // the pass's last word on its first bar, due or not.
+    EXPECT_EQ(sink.phaseCalls(),
+              QStringList({"started", "start 4 reading", "stop", "start 4 duplicates", "step 4/4", "start 2 duplicates",
+                           "result " + paths[0], "result " + paths[1], "stop", "finished"}));
     paths.sort();
     EXPECT_EQ(paths, QStringList({tree.path("a.txt"), tree.path("b.txt")}));
-    EXPECT_EQ(view.m_broadcasts.back().sortKeys, DUPLICATE_KEYS);
-    // Content phase first, then the pass, each closing its own bar (the pass
-    // shows a second one while it digests the two candidates).
-    const QStringList calls = feedback.phaseCalls().filter(QRegularExpression("^(start|stop)"));
-    EXPECT_EQ(calls, QStringList({QString("start 4 %1").arg(IDS_READING_FILE), "stop",
-                                  QString("start 4 %1").arg(IDS_DUPLICATE_TEST),
-                                  QString("start 2 %1").arg(IDS_DUPLICATE_TEST), "stop"}));
+    EXPECT_EQ(sink.sortKeys(), DUPLICATE_KEYS);
 }
 
 // Regression: in a directory that can be listed but not searched every
@@ -369,11 +268,9 @@ TEST_F(SearchRunTest, EntriesThatCannotBeStattedAreErrorRowsNeverPairs)
     EXPECT_TRUE(RunUnprivileged([&]() {
         if (!run())
             return false;
-        QStringList messages;
-        for (const CHint* hint : view.hints(HINT_ADD_ERROR))
-            messages << hint->m_strText;
+        QStringList messages = sink.errorTexts();
         messages.sort();
-        return view.paths(HINT_ADD_RESULT).isEmpty() && messages == expected;
+        return sink.m_results.empty() && messages == expected;
     }));
 }
 
@@ -397,11 +294,9 @@ TEST_F(SearchRunTest, StartDirectoryThatCannotBeListedIsOneErrorRow)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         values.m_strDirectory = row.start;
-        view.m_broadcasts.clear();
         EXPECT_TRUE(RunUnprivileged([&]() {
-            return run() && view.paths(HINT_ADD_RESULT).isEmpty()
-                   && view.paths(HINT_ADD_ERROR) == QStringList({row.start})
-                   && view.hints(HINT_ADD_ERROR)[0]->m_strText == row.message;
+            return run() && sink.m_results.empty() && sink.errorPaths() == QStringList({row.start})
+                   && sink.errorTexts() == QStringList({row.message});
         }));
     }
 }
@@ -426,22 +321,21 @@ TEST_F(SearchRunTest, DirectoryOutOfDescriptorsIsAnErrorRow)
         if (held.empty())
             return false;
         ::close(held.back());
-        return run() && view.paths(HINT_ADD_RESULT) == QStringList({tree.path("top.txt")})
-               && view.paths(HINT_ADD_ERROR) == QStringList({tree.path("sub")})
-               && view.hints(HINT_ADD_ERROR)[0]->m_strText == message;
+        return run() && sink.resultPaths() == QStringList({tree.path("top.txt")})
+               && sink.errorPaths() == QStringList({tree.path("sub")}) && sink.errorTexts() == QStringList({message});
     }));
 }
 
-// Opening a document while the run lets the user act rewrites the form.
-class FormRewritingFeedback : public RecordingFeedback
+// Opening a document while the run goes on rewrites the form.
+class FormRewritingSink : public RecordingSink
 {
 public:
-    explicit FormRewritingFeedback(CFormValues& form) : m_form(form) {}
-    bool CheckCancel() override
+    explicit FormRewritingSink(CFormValues& form) : m_form(form) {}
+    void onEntryCount(int entries) override
     {
         m_form.m_bDuplicates = true;
         m_form.m_bSubdirectories = false;
-        return RecordingFeedback::CheckCancel();
+        RecordingSink::onEntryCount(entries);
     }
 
 private:
@@ -455,20 +349,21 @@ TEST_F(SearchRunTest, RunKeepsTheValuesItStartedWith)
     tree.file("one.txt", "1");
     tree.file("sub/two.txt", "22");
     values.m_bSubdirectories = true;
-    FormRewritingFeedback rewriting(values);
-    CSearchRun search(rewriting, document, &sender, busy);
-    search.setTickSource(clock.source());
-    ASSERT_TRUE(search.Run(values));
-    QStringList paths = view.paths(HINT_ADD_RESULT);
+    FormRewritingSink rewriting(values);
+    ASSERT_TRUE(run(rewriting));
+    QStringList paths = rewriting.resultPaths();
     paths.sort();
     EXPECT_EQ(paths, QStringList({tree.path("one.txt"), tree.path("sub/two.txt")}));
-    EXPECT_EQ(view.m_broadcasts.back().sortKeys, NAME_KEYS);
+    EXPECT_EQ(rewriting.sortKeys(), NAME_KEYS);
 }
 
+// Where the sink asks the run to stop: none is the walk.
 struct CancelCase
 {
     const char* name;
-    int phase;
+    std::optional<RunPhase> phase;
+    int report;  // 0: as the phase starts
+    std::uint32_t clockStep;
     bool duplicates;
     int announced;  // results announced before the run ended
 };
@@ -482,45 +377,43 @@ class SearchRunCancelTest : public SearchRunTest, public ::testing::WithParamInt
 {
 };
 
-TEST_P(SearchRunCancelTest, EndsNormallyWithCountsAndSort)
+// A stop is noticed at the next item: the walk ends after the entry during
+// which it came, the content phase after the record it is at, and the
+// duplicate pass after the file it is at, announcing nothing. Progress
+// reports play no part in it.
+TEST_P(SearchRunCancelTest, EndsEarlyButNormallyWithTheSort)
 {
     const CancelCase& c = GetParam();
     for (const char* name : {"a", "b", "c", "d", "e"})
         tree.file(QString("f/") + name, "same");
     values.m_bDuplicates = c.duplicates;
-    feedback.m_nCancelInPhase = c.phase;
-    clock = FakeClock(PROGRESS_INTERVAL);  // every reading is due
+    if (c.phase)
+        sink.stopInPhase(*c.phase, c.report);
+    else
+        sink.stopInWalk(c.report);
+    clock = FakeClock(c.clockStep);
     ASSERT_TRUE(run());
 
-    const std::vector<int> codes = view.codes();
-    ASSERT_GE(codes.size(), 4u);
-    EXPECT_EQ(std::vector<int>(codes.end() - 3, codes.end()),
-              std::vector<int>({HINT_RESULT_COUNT, HINT_ERROR_COUNT, HINT_SORT}));
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT).size(), c.announced);
-    EXPECT_TRUE(feedback.m_bCancel.load());
-    EXPECT_FALSE(busy.load());
-    EXPECT_EQ(feedback.phaseCalls().filter("stop").size(), c.duplicates ? 2 : 1);
+    EXPECT_EQ(sink.m_calls.mid(sink.m_calls.size() - 2), QStringList({"stop", "finished cancelled"}));
+    EXPECT_TRUE(sink.wasCancelled());
+    EXPECT_EQ(sink.sortKeys(), c.duplicates ? DUPLICATE_KEYS : NAME_KEYS);
+    EXPECT_EQ(sink.m_results.size(), static_cast<std::size_t>(c.announced));
+    EXPECT_EQ(sink.phaseCalls().filter("stop").size(), c.duplicates ? 2 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phases, SearchRunCancelTest,
-    ::testing::Values(
-        // The walk stops after its first entry; the content phase still
-        // handles one record before its first update sees the flag.
-        CancelCase{"walk", 0, false, 1},
-        // The content phase leaves at its first update, after one record.
-        CancelCase{"content", IDS_READING_FILE, false, 1},
-        // Five equal files, but the cancelled pass announces none.
-        CancelCase{"duplicates", IDS_DUPLICATE_TEST, true, 0}),
-    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
-
-TEST_F(SearchRunTest, SecondRunClearsTheCancelFlag)
-{
-    tree.file("x", "1");
-    feedback.m_bCancel.store(true);
-    ASSERT_TRUE(run());
-    EXPECT_FALSE(feedback.m_bCancel.load());
-    EXPECT_EQ(view.paths(HINT_ADD_RESULT).size(), 1);
-}
+INSTANTIATE_TEST_SUITE_P(Phases, SearchRunCancelTest,
+                         ::testing::Values(
+                             // Requested before the walk's first entry: that entry is still
+                             // collected, and the content phase still handles it.
+                             CancelCase {"beforeTheWalk", std::nullopt, 0, 1, false, 1},
+                             // The first status report comes with the first entry.
+                             CancelCase {"walk", std::nullopt, 1, 1, false, 1},
+                             // The content phase handles one record, with no progress due.
+                             CancelCase {"content", RunPhase::Reading, 0, 1, false, 1},
+                             // Every reading due: the second report follows the second record.
+                             CancelCase {"contentSecondReport", RunPhase::Reading, 2, PROGRESS_INTERVAL, false, 2},
+                             // Five equal files, but the stopped pass announces none.
+                             CancelCase {"duplicates", RunPhase::DuplicateTest, 0, 1, true, 0}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(OrderedWorkersTest, ResultsComeInPositionOrderHoweverLongEachTakes)
             return position * 3;
         }, 8);
         for (std::size_t position = 0; position < 200; ++position)
-            ASSERT_EQ(workers.Take([] {}, 10ms), position * 3) << threads << " threads";
+            ASSERT_EQ(workers.Take(), position * 3) << threads << " threads";
     }
 }
 
@@ -34,11 +34,11 @@ TEST(OrderedWorkersTest, OneThreadRunsEachTaskInsideTakeOnTheCallersThread)
         return std::this_thread::get_id();
     });
     EXPECT_EQ(worker, -1) << "nothing runs before it is taken";
-    EXPECT_EQ(workers.Take([] {}, 10ms), caller);
+    EXPECT_EQ(workers.Take(), caller);
     EXPECT_EQ(worker, 0);
 }
 
-TEST(OrderedWorkersTest, WaitingConsumerGetsItsTurnsAndTaskFailuresReachIt)
+TEST(OrderedWorkersTest, WaitingConsumerWakesWhenItsResultIsReadyAndTaskFailuresReachIt)
 {
     std::atomic<bool> release{false};
     OrderedWorkers<int> workers(2, 2, [&release](std::size_t position, int) {
@@ -48,16 +48,14 @@ TEST(OrderedWorkersTest, WaitingConsumerGetsItsTurnsAndTaskFailuresReachIt)
             throw std::runtime_error("unreadable");
         return 7;
     });
-    int turns = 0;
-    EXPECT_EQ(workers.Take(
-                  [&] {
-                      if (++turns == 3)
-                          release.store(true);
-                  },
-                  1ms),
-              7);
-    EXPECT_GE(turns, 3);
-    EXPECT_THROW(workers.Take([] {}, 1ms), std::runtime_error);
+    // Released once the consumer is most likely waiting; a lost wake-up hangs.
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(20ms);
+        release.store(true);
+    });
+    EXPECT_EQ(workers.Take(), 7);
+    releaser.join();
+    EXPECT_THROW(workers.Take(), std::runtime_error);
 }
 
 TEST(OrderedWorkersTest, WorkersStayWithinTheWindowAndStopWhenLeftEarly)
@@ -68,12 +66,36 @@ TEST(OrderedWorkersTest, WorkersStayWithinTheWindowAndStopWhenLeftEarly)
             ++started;
             return 0;
         }, 4);
-        workers.Take([] {}, 1ms);
+        workers.Take();
         std::this_thread::sleep_for(20ms);
         // One taken, four held in the window.
         EXPECT_LE(started.load(), 5);
     }
     EXPECT_LE(started.load(), 5);
+}
+
+// A consumer that removes what the tasks read stops the workers first: once
+// Stop returns, no task runs or starts any more.
+TEST(OrderedWorkersTest, StopReturnsOnceNoTaskRunsAnyMore)
+{
+    std::atomic<int> running {0};
+    std::atomic<int> started {0};
+    OrderedWorkers<int> workers(
+        3, 10000,
+        [&](std::size_t, int) {
+            ++started;
+            ++running;
+            std::this_thread::sleep_for(1ms);
+            --running;
+            return 0;
+        },
+        8);
+    workers.Take();
+    workers.Stop();
+    EXPECT_EQ(running.load(), 0);
+    const int stopped = started.load();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(started.load(), stopped);
 }
 
 }  // namespace

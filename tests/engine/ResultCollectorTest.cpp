@@ -1,11 +1,10 @@
 #include "engine/ResultCollector.h"
 
-#include "RecordingFakes.h"
-#include "engine/CSearchData.h"
+#include "RecordingSink.h"
 #include "engine/RecordPath.h"
+#include "engine/SearchQuery.h"
 #include "engine/WalkDirectory.h"
-#include "framework/CDocument.h"
-#include "model/HintCodes.h"
+#include "model/CSearchErgebnisArray.h"
 
 #include "support/TempTree.h"
 
@@ -16,51 +15,40 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <memory>
-#include <utility>
+#include <optional>
+#include <stop_token>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Records every feedback call as one line.
-class CallFeedback : public CRunFeedback
+// The query of the form's values; the test fails when they do not pass.
+std::optional<SearchQuery> queryOf(const CFormValues& values)
 {
-public:
-    void SetStatusText(const QString& text) override { calls << "status " + text; }
-    void SetFileCount(int n) override { calls << QStringLiteral("count %1").arg(n); }
-    void SetProgressStep(int done, int total) override { calls << QStringLiteral("step %1/%2").arg(done).arg(total); }
-    void Progress(int value, int mode, int textId) override
-    {
-        calls << QStringLiteral("progress %1 %2 %3").arg(value).arg(mode).arg(textId);
-    }
-    bool CheckCancel() override
-    {
-        calls << "check";
-        return m_bCancel.load();
-    }
-    void ShowMessage(int stringId, const QString& arg) override
-    {
-        calls << QStringLiteral("message %1 %2").arg(stringId).arg(arg);
-    }
-
-    QStringList takeCalls() { return std::exchange(calls, {}); }
-
-    QStringList calls;
-};
+    QueryError error;
+    std::optional<SearchQuery> query = SearchQuery::FromForm(values, {}, error);
+    EXPECT_TRUE(query) << "message " << error.messageId;
+    return query;
+}
 
 class ResultCollectorTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        document.AddView(&view);
-        request.m_pMainFrame = &feedback;
+        values.m_strDirectory = tree.root();
         remake();
     }
 
-    // A fresh collector, as every run makes one.
-    void remake() { collector = std::make_unique<ResultCollector>(request, document, nullptr, [this] { return now; }); }
+    // A fresh query of the values and a fresh collector, as every run makes them.
+    void remake()
+    {
+        collector.reset();
+        query = queryOf(values);
+        ASSERT_TRUE(query);
+        collector = std::make_unique<ResultCollector>(*query, results, sink, std::stop_token(), [this] { return now; });
+    }
 
     // Reports one entry of the tree's root as the walk would.
     WalkAction report(const QByteArray& name, bool directory = false, const QByteArray& shownDirectory = {})
@@ -78,28 +66,31 @@ protected:
         return action;
     }
 
-    void walkAll(CSearchData& into)
+    // The whole tree walked by a collector of the form's query, directories included.
+    void walkAll(const CFormValues& form, CSearchErgebnisArray& into)
     {
-        ResultCollector walker(into, document, nullptr, [] { return 0u; });
+        const std::optional<SearchQuery> walked = queryOf(form);
+        ASSERT_TRUE(walked);
+        ResultCollector walker(*walked, into, sink, std::stop_token(), [] { return 0u; });
         WalkContext context;
         context.bIncludeDirectories = true;
         WalkDirectory(tree.nativeRoot(), context, walker);
     }
 
-    static QStringList resultNames(const CSearchData& data)
+    static QStringList resultNames(const CSearchErgebnisArray& walked)
     {
         QStringList names;
-        for (int i = 0; i < data.m_arrResults.GetCount(); ++i)
-            names << data.m_arrResults[i].m_strName;
+        for (int i = 0; i < walked.GetCount(); ++i)
+            names << walked[i].m_strName;
         names.sort();
         return names;
     }
 
     TempTree tree;
-    CDocument document;
-    RecordingView view;
-    CSearchData request;
-    CallFeedback feedback;
+    CFormValues values;
+    std::optional<SearchQuery> query;
+    CSearchErgebnisArray results;
+    RecordingSink sink;
     std::unique_ptr<ResultCollector> collector;
     std::uint32_t now = 0;
 };
@@ -146,28 +137,30 @@ TEST_F(ResultCollectorFilterTest, NameDateAndSizeFilters)
         {"one whole day, both ends included", {}, true, false, -1, -1, {"exact.txt", "folder", "small.txt"}},
         {"day and size", {"*.txt"}, true, true, 100, -1, {"exact.txt"}},
     };
+    const auto sizeText = [](std::int64_t bytes) { return bytes == -1 ? QString() : QString::number(bytes); };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        CSearchData fresh;
-        fresh.m_arrPatterns = row.patterns;
-        fresh.m_bUseDate = row.useDate;
-        fresh.m_dateFrom = dayStart;
-        fresh.m_dateTo = dayEnd;
-        fresh.m_bUseSize = row.useSize;
-        fresh.m_nSizeFrom = row.sizeFrom;
-        fresh.m_nSizeTo = row.sizeTo;
-        walkAll(fresh);
-        EXPECT_EQ(resultNames(fresh), row.expected);
+        CFormValues form = values;
+        form.m_strFileNames = row.patterns.join(',');
+        form.m_bUseDate = row.useDate;
+        form.m_dateFrom = dayStart;
+        form.m_dateTo = dayEnd;
+        form.m_bUseSize = row.useSize;
+        form.m_strSizeFrom = sizeText(row.sizeFrom);
+        form.m_strSizeTo = sizeText(row.sizeTo);
+        CSearchErgebnisArray walked;
+        walkAll(form, walked);
+        EXPECT_EQ(resultNames(walked), row.expected);
     }
-    EXPECT_TRUE(view.m_broadcasts.empty());
+    EXPECT_TRUE(sink.m_calls.isEmpty());
 }
 
 TEST_F(ResultCollectorFilterTest, ResultCarriesTheEntry)
 {
-    walkAll(request);
-    ASSERT_EQ(request.m_arrResults.GetCount(), 5);
-    for (int i = 0; i < request.m_arrResults.GetCount(); ++i) {
-        const CSearchErgebnis& result = request.m_arrResults[i];
+    walkAll(values, results);
+    ASSERT_EQ(results.GetCount(), 5);
+    for (int i = 0; i < results.GetCount(); ++i) {
+        const CSearchErgebnis& result = results[i];
         const QString name = result.m_strName;
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(result.Path(), tree.path(name));
@@ -208,13 +201,14 @@ TEST_F(ResultCollectorFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrS
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        CSearchData fresh;
-        fresh.m_bStatOnOpen = true;
-        fresh.m_bUseSize = row.useSize;
-        fresh.m_nSizeFrom = fresh.m_nSizeTo = 100;
-        walkAll(fresh);
-        for (int i = 0; i < fresh.m_arrResults.GetCount(); ++i) {
-            const CSearchErgebnis& result = fresh.m_arrResults[i];
+        CFormValues form = values;
+        form.m_strSuchstrings = "x";
+        form.m_bUseSize = row.useSize;
+        form.m_strSizeFrom = form.m_strSizeTo = "100";
+        CSearchErgebnisArray walked;
+        walkAll(form, walked);
+        for (int i = 0; i < walked.GetCount(); ++i) {
+            const CSearchErgebnis& result = walked[i];
             const QString name = result.m_strName;
             if (name == "exact.txt") {
                 EXPECT_EQ(result.m_nSize, row.fileStatted ? 100u : 0u);
@@ -226,7 +220,7 @@ TEST_F(ResultCollectorFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrS
                 EXPECT_EQ(result.m_dtModified, COleDateTime(2024, 3, 10, 0, 0, 0));
             }
         }
-        EXPECT_EQ(resultNames(fresh), row.expected);
+        EXPECT_EQ(resultNames(walked), row.expected);
     }
 }
 
@@ -236,18 +230,19 @@ TEST_F(ResultCollectorTest, EntryThatCannotBeStattedIsAnErrorRowNotAResult)
 {
     for (bool useDate : {false, true}) {
         SCOPED_TRACE(useDate);
-        view.m_broadcasts.clear();
-        request.m_bUseDate = useDate;
-        request.m_dateFrom = COleDateTime(1900, 1, 1, 0, 0, 0);
-        request.m_dateTo = COleDateTime(2100, 1, 1, 0, 0, 0);
+        values.m_bUseDate = useDate;
+        values.m_dateFrom = COleDateTime(1900, 1, 1, 0, 0, 0);
+        values.m_dateTo = COleDateTime(2100, 1, 1, 0, 0, 0);
+        remake();
         report("gone");
-        EXPECT_EQ(request.m_arrResults.GetCount(), 0);
-        ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({tree.path("gone")}));
-        EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText, tree.path("gone") + " wurde nicht gefunden.");
+        EXPECT_EQ(results.GetCount(), 0);
+        ASSERT_EQ(sink.takeCalls(), QStringList({"error " + tree.path("gone")}));
+        EXPECT_EQ(sink.m_errors.back().text, tree.path("gone") + " wurde nicht gefunden.");
     }
-    request.m_arrPatterns = QStringList{"*.txt"};
+    values.m_strFileNames = "*.txt";
+    remake();
     report("gone");
-    EXPECT_EQ(view.paths(HINT_ADD_ERROR).size(), 1) << "a name that fails the filter is never statted";
+    EXPECT_TRUE(sink.takeCalls().isEmpty()) << "a name that fails the filter is never statted";
 }
 
 TEST_F(ResultCollectorTest, DirectoriesThatCannotBeListed)
@@ -274,17 +269,16 @@ TEST_F(ResultCollectorTest, DirectoriesThatCannotBeListed)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        view.m_broadcasts.clear();
         WalkError error;
         error.nativePath = "/x/y";
         error.osError = row.error;
         error.startDirectory = row.start;
         EXPECT_EQ(collector->OnWalkError(error), WalkAction::Continue);
         if (row.message.isEmpty()) {
-            EXPECT_TRUE(view.m_broadcasts.empty());
+            EXPECT_TRUE(sink.takeCalls().isEmpty());
         } else {
-            ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"/x/y"}));
-            EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText, row.message);
+            ASSERT_EQ(sink.takeCalls(), QStringList({"error /x/y"}));
+            EXPECT_EQ(sink.m_errors.back().text, row.message);
         }
     }
 }
@@ -299,50 +293,59 @@ TEST_F(ResultCollectorTest, StatusAtMostEvery500Milliseconds)
     } steps[] = {
         {0, "/a/", {}},
         {499, "/a/", {}},
-        {500, "/a/", {"status /a/", "count 3", "check"}},
+        {500, "/a/", {"status /a/", "count 3"}},
         {700, "/b/", {}},
-        {1000, "/A/", {"count 5", "check"}},  // only a-z fold: the same directory
+        {1000, "/A/", {"count 5"}},  // only a-z fold: the same directory
         {1499, "/c/", {}},
-        {1500, "/Ä/", {"status /Ä/", "count 7", "check"}},
-        {2000, "/ä/", {"status /ä/", "count 8", "check"}},
-        {0xffffff00u, "/ä/", {"count 9", "check"}},
+        {1500, "/Ä/", {"status /Ä/", "count 7"}},
+        {2000, "/ä/", {"status /ä/", "count 8"}},
+        {0xffffff00u, "/ä/", {"count 9"}},
         {0x000000f3u, "/ä/", {}},  // 499 across the wrap
-        {0x000000f4u, "/d/", {"status /d/", "count 11", "check"}},
+        {0x000000f4u, "/d/", {"status /d/", "count 11"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.tick);
         now = step.tick;
         report("entry", false, step.directory);
-        EXPECT_EQ(feedback.takeCalls(), step.calls);
+        EXPECT_EQ(sink.takeCalls(), step.calls);
     }
 }
 
 TEST_F(ResultCollectorTest, CountsReportedEntriesNotResultsFromZeroInEveryRun)
 {
-    request.m_arrPatterns = QStringList{"*.nothing"};
+    values.m_strFileNames = "*.nothing";
+    remake();
     report("a");
     report("b");
     now = 500;
     report("c");
-    EXPECT_EQ(feedback.takeCalls(), (QStringList{"status " + tree.root() + '/', "count 3", "check"}));
-    EXPECT_EQ(request.m_arrResults.GetCount(), 0);
+    EXPECT_EQ(sink.takeCalls(), (QStringList {"status " + tree.root() + '/', "count 3"}));
+    EXPECT_EQ(results.GetCount(), 0);
 
     remake();
     now = 500;
     report("d");
-    EXPECT_EQ(feedback.takeCalls(), (QStringList{"status " + tree.root() + '/', "count 1", "check"}));
+    EXPECT_EQ(sink.takeCalls(), (QStringList {"status " + tree.root() + '/', "count 1"}));
 }
 
-TEST_F(ResultCollectorTest, CancelStopsTheWalkAfterTheCheckingEntry)
+// A stop is noticed at the next entry, not at the next status update: the
+// clock here never makes one due. It is read once per entry, and the stop
+// comes while the third entry is handled, which stays in the set.
+TEST_F(ResultCollectorTest, StopEndsTheWalkAfterTheEntryDuringWhichItCame)
 {
     for (const char* name : {"1", "2", "3", "4", "5"})
         tree.file(name, "x");
-    ResultCollector walker(request, document, nullptr, [this] { return now += 250; });
-    feedback.m_bCancel = true;
+    std::stop_source stop;
+    int readings = 0;
+    ResultCollector walker(*query, results, sink, stop.get_token(), [&] {
+        if (++readings == 3)
+            stop.request_stop();
+        return 0u;
+    });
     const WalkSummary summary = WalkDirectory(tree.nativeRoot(), WalkContext(), walker);
     EXPECT_TRUE(summary.stopped);
-    // The first check comes with the second entry (500 ms); it stays in the set.
-    EXPECT_EQ(request.m_arrResults.GetCount(), 2);
+    EXPECT_EQ(results.GetCount(), 3);
+    EXPECT_TRUE(sink.m_calls.isEmpty());
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "engine/CSearchRun.h"
 
-#include "RecordingFakes.h"
-#include "framework/CDocument.h"
+#include "RecordingSink.h"
+#include "engine/SearchQuery.h"
 #include "model/CFormValues.h"
-#include "model/HintCodes.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +10,33 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
-// Every broadcast of a run with what it carried, one line each.
-QStringList transcript(const RecordingView& view)
+// Every call of a run, results and error rows with what they carried, one
+// line each; the status, counts and steps follow the clock and are left out.
+QStringList transcript(const RecordingSink& sink)
 {
     QStringList lines;
-    for (const RecordingView::Broadcast& b : view.m_broadcasts) {
-        QString line = QString::number(b.code);
-        if (b.hasHint) {
-            line += QStringLiteral("|%1|%2|%3|%4|%5|%6")
-                        .arg(b.hint.m_strPath, b.hint.m_strText, b.hint.m_strChecksum)
-                        .arg(b.hint.m_nSize)
-                        .arg(b.hint.m_dtModified.value(), 0, 'f', 9)
-                        .arg(b.hint.m_bDirectory ? 1 : 0);
+    std::size_t result = 0;
+    std::size_t error = 0;
+    for (const QString& call : sink.m_calls) {
+        if (call.startsWith("result ")) {
+            const CSearchErgebnis& r = sink.m_results[result++];
+            lines.append(QStringLiteral("result|%1|%2|%3|%4|%5|%6")
+                             .arg(r.Path(), r.Found(), r.ChecksumText())
+                             .arg(r.m_nSize)
+                             .arg(r.m_dtModified.value(), 0, 'f', 9)
+                             .arg(r.m_bDirectory ? 1 : 0));
+        } else if (call.startsWith("error ")) {
+            const RecordingSink::RecordedError& e = sink.m_errors[error++];
+            lines.append(QStringLiteral("error|%1|%2").arg(e.error.path, e.text));
+        } else if (!call.startsWith("status ") && !call.startsWith("count ") && !call.startsWith("step ")) {
+            lines.append(call);
         }
-        lines.append(line);
     }
     return lines;
 }
@@ -72,21 +79,26 @@ protected:
         s_tree = nullptr;
     }
 
-    static QStringList runWith(int threads)
+    // sink: where the run reports; its stop token goes with the run.
+    static void runWith(int threads, RecordingSink& sink)
     {
-        std::atomic<bool> busy{false};
-        CDocument document;
-        RecordingView view;
-        document.AddView(&view);
-        RecordingFeedback feedback;
         CFormValues values;
         values.m_strDirectory = s_tree->root();
         values.m_strSuchstrings = QString::fromLatin1(GetParam().strings);
         values.m_bDuplicates = GetParam().duplicates;
-        CSearchRun run(feedback, document, nullptr, busy);
+        QueryError error;
+        const std::optional<SearchQuery> query = SearchQuery::FromForm(values, {}, error);
+        ASSERT_TRUE(query);
+        CSearchRun run(sink);
         run.setWorkerThreads(threads);
-        EXPECT_TRUE(run.Run(values));
-        return transcript(view);
+        run.Run(*query, sink.token());
+    }
+
+    static QStringList transcriptWith(int threads)
+    {
+        RecordingSink sink;
+        runWith(threads, sink);
+        return transcript(sink);
     }
 
     static TempTree* s_tree;
@@ -98,11 +110,27 @@ int WorkerThreadsTest::s_lockFd = -1;
 
 TEST_P(WorkerThreadsTest, AnnouncesTheSameInTheSameOrder)
 {
-    const QStringList single = runWith(1);
+    const QStringList single = transcriptWith(1);
     ASSERT_GT(single.size(), 10);
     // Several rounds: a race would show now and then, not every time.
     for (int round = 0; round < 3; ++round)
-        EXPECT_EQ(runWith(4), single) << "round " << round;
+        EXPECT_EQ(transcriptWith(4), single) << "round " << round;
+}
+
+// Stopped as the content phase starts, each phase leaves after one record
+// while workers still read ahead, held back by the window or inside a long
+// file: they must be woken and joined before a record leaves the set.
+TEST_P(WorkerThreadsTest, StopWhileWorkersReadAheadEndsEachPhaseAfterOneRecord)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RecordingSink sink;
+        sink.stopInPhase(RunPhase::Reading);
+        runWith(4, sink);
+        EXPECT_TRUE(sink.wasCancelled());
+        EXPECT_LE(sink.m_results.size(), GetParam().duplicates ? 0u : 1u);
+        EXPECT_EQ(sink.m_calls.last(), QString("finished cancelled"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Searches, WorkerThreadsTest,

@@ -1,5 +1,4 @@
 #include "framework/CDocument.h"
-#include "framework/CObject.h"
 #include "framework/CView.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +9,14 @@
 
 namespace {
 
-struct Delivery
-{
-    std::string view;
-    CView* sender;
-    int code;
-    CObject* hint;
-
-    bool operator==(const Delivery&) const = default;
-};
-
 class RecordingView : public CView
 {
 public:
-    RecordingView(std::string name, std::vector<Delivery>& log) : m_name(std::move(name)), m_log(log) {}
+    RecordingView(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
 
-    void OnUpdate(CView* sender, int code, CObject* hint) override
+    void OnInitialUpdate() override
     {
-        m_log.push_back({m_name, sender, code, hint});
+        m_log.push_back(m_name);
         if (onUpdate)
             onUpdate();
     }
@@ -36,37 +25,28 @@ public:
 
 private:
     std::string m_name;
-    std::vector<Delivery>& m_log;
+    std::vector<std::string>& m_log;
 };
 
 class CDocumentTest : public ::testing::Test
 {
 protected:
-    std::vector<Delivery> log;
-    RecordingView first{"first", log};
-    RecordingView second{"second", log};
-    RecordingView third{"third", log};
+    std::vector<std::string> log;
+    RecordingView first {"first", log};
+    RecordingView second {"second", log};
+    RecordingView third {"third", log};
     CDocument document;
 };
 
-TEST_F(CDocumentTest, BroadcastReachesViewsInAttachOrderExceptTheSender)
+TEST_F(CDocumentTest, InitialUpdateReachesViewsInAttachOrder)
 {
     document.AddView(&third);
     document.AddView(&first);
     document.AddView(&second);
-    CObject hint;
 
-    document.UpdateAllViews(nullptr, 7, &hint);
-    document.UpdateAllViews(&first, 1, nullptr);
+    document.SendInitialUpdate();
 
-    const std::vector<Delivery> expected = {
-        {"third", nullptr, 7, &hint},
-        {"first", nullptr, 7, &hint},
-        {"second", nullptr, 7, &hint},
-        {"third", &first, 1, nullptr},
-        {"second", &first, 1, nullptr},
-    };
-    EXPECT_EQ(log, expected);
+    EXPECT_EQ(log, (std::vector<std::string> {"third", "first", "second"}));
 }
 
 TEST_F(CDocumentTest, ViewsAttachOnceAndCanBeRemoved)
@@ -75,26 +55,24 @@ TEST_F(CDocumentTest, ViewsAttachOnceAndCanBeRemoved)
     document.AddView(&second);
     document.AddView(&first);
     document.RemoveView(&second);
-    EXPECT_EQ(document.views(), std::vector<CView*>{&first});
+    EXPECT_EQ(document.views(), std::vector<CView*> {&first});
 
-    document.UpdateAllViews(nullptr, 3);
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].view, "first");
+    document.SendInitialUpdate();
+    EXPECT_EQ(log, std::vector<std::string> {"first"});
 }
 
-TEST_F(CDocumentTest, ViewDetachingDuringABroadcastDoesNotDisturbIt)
+TEST_F(CDocumentTest, ViewDetachingDuringTheInitialUpdateDoesNotDisturbIt)
 {
     document.AddView(&first);
     document.AddView(&second);
     document.AddView(&third);
     first.onUpdate = [&] { document.RemoveView(&second); };
 
-    document.UpdateAllViews(nullptr, 4);
+    document.SendInitialUpdate();
 
-    // The broadcast runs over the views attached when it began.
-    ASSERT_EQ(log.size(), 3u);
-    EXPECT_EQ(log[1].view, "second");
-    EXPECT_EQ(document.views(), (std::vector<CView*>{&first, &third}));
+    // The update runs over the views attached when it began.
+    EXPECT_EQ(log, (std::vector<std::string> {"first", "second", "third"}));
+    EXPECT_EQ(document.views(), (std::vector<CView*> {&first, &third}));
 }
 
-} // namespace
+}  // namespace

@@ -1,27 +1,31 @@
-#include "model/CHint.h"
 #include "model/CSearchErgebnis.h"
 #include "model/ResultRow.h"
 #include "model/SortKey.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
-CHint resultHint(const QString& path)
+CSearchErgebnis resultRecord(const QString& path)
 {
-    CHint hint;
-    hint.m_bValid = true;
-    hint.m_strPath = path;
-    hint.m_dtModified = COleDateTime(2026, 12, 6, 17, 4, 9);
-    hint.m_nSize = 1234567;
-    hint.m_strChecksum = "900150983cd24fb0d6963f7d28e17f72";
-    hint.m_strText = "Demo, Test";
-    return hint;
+    CSearchErgebnis record;
+    const qsizetype nameStart = path.lastIndexOf('/') + 1;
+    record.m_strFolder = path.left(nameStart);
+    record.m_strName = path.mid(nameStart);
+    record.m_dtModified = COleDateTime(2026, 12, 6, 17, 4, 9);
+    record.m_nSize = 1234567;
+    const QByteArray digest = QByteArray::fromHex("900150983cd24fb0d6963f7d28e17f72");
+    std::copy(digest.begin(), digest.end(), record.m_checksum.begin());
+    record.m_bChecksum = true;
+    record.SetFound("Demo, Test");
+    return record;
 }
 
 TEST(ResultRowTest, CellTextsFollowTheColumnOrder)
 {
-    const ResultRow row = ResultRow::fromHint(resultHint("/data/report.final.txt"));
+    const ResultRow row = ResultRow::fromRecord(resultRecord("/data/report.final.txt"));
     EXPECT_EQ(row.CellTexts(), QStringList({"/data/", "report.final", ".txt", "", "Demo, Test",
                                             "06.12.2026 17:04:09", "1.234.567",
                                             "900150983cd24fb0d6963f7d28e17f72"}));
@@ -30,10 +34,10 @@ TEST(ResultRowTest, CellTextsFollowTheColumnOrder)
 
 TEST(ResultRowTest, DirectoryRowSaysJa)
 {
-    CHint hint = resultHint("/data/sub");
-    hint.m_bDirectory = true;
-    hint.m_nSize = 0;
-    const ResultRow row = ResultRow::fromHint(hint);
+    CSearchErgebnis record = resultRecord("/data/sub");
+    record.m_bDirectory = true;
+    record.m_nSize = 0;
+    const ResultRow row = ResultRow::fromRecord(record);
     EXPECT_EQ(row.CellText(COL_IS_DIRECTORY), QString("Ja"));
     EXPECT_EQ(row.CellText(COL_EXTENSION), QString());
     EXPECT_EQ(row.CellText(COL_SIZE), QString("0"));
@@ -55,52 +59,43 @@ TEST(ResultRowTest, DateCellOfEachStatus)
     };
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CHint hint = resultHint("/x/y");
-        hint.m_dtModified = c.date;
-        EXPECT_EQ(ResultRow::fromHint(hint).CellText(COL_MODIFIED), c.text);
+        CSearchErgebnis record = resultRecord("/x/y");
+        record.m_dtModified = c.date;
+        EXPECT_EQ(ResultRow::fromRecord(record).CellText(COL_MODIFIED), c.text);
     }
 }
 
 TEST(ResultRowTest, SizesAbove4GiBKeepAll64Bits)
 {
-    CHint hint = resultHint("/x/big.iso");
-    hint.m_nSize = 5'000'000'000ull;
-    const ResultRow row = ResultRow::fromHint(hint);
-    EXPECT_EQ(row.m_nSize, 5'000'000'000ll);
+    CSearchErgebnis record = resultRecord("/x/big.iso");
+    record.m_nSize = 5'000'000'000ull;
+    const ResultRow row = ResultRow::fromRecord(record);
+    EXPECT_EQ(row.m_nSize, 5'000'000'000ull);
     EXPECT_EQ(row.CellText(COL_SIZE), QString("5.000.000.000"));
 }
 
 TEST(ResultRowTest, KeepsNativeBytesOnlyWhenTheDisplayPathCannotGiveThemBack)
 {
-    CHint plain = resultHint("/x/ä.txt");
-    plain.m_nativePath = QByteArray("/x/\xc3\xa4.txt");
-    EXPECT_TRUE(ResultRow::fromHint(plain).StoredNativePath().isEmpty());
-    EXPECT_EQ(ResultRow::fromHint(plain).NativePath(), plain.m_nativePath);
+    CSearchErgebnis plain = resultRecord("/x/ä.txt");
+    plain.SetNativeBytes("/x/\xc3\xa4.txt");
+    EXPECT_TRUE(ResultRow::fromRecord(plain).StoredNativePath().isEmpty());
+    EXPECT_EQ(ResultRow::fromRecord(plain).NativePath(), plain.NativeBytes());
 
-    CHint latin1 = resultHint(QString("/x/") + QChar(0xFFFD) + ".txt");
-    latin1.m_nativePath = QByteArray("/x/\xe4.txt");
-    EXPECT_EQ(ResultRow::fromHint(latin1).NativePath(), latin1.m_nativePath);
+    CSearchErgebnis latin1 = resultRecord(QString("/x/") + QChar(0xFFFD) + ".txt");
+    latin1.SetNativeBytes("/x/\xe4.txt");
+    EXPECT_EQ(ResultRow::fromRecord(latin1).NativePath(), latin1.NativeBytes());
+    EXPECT_EQ(ResultRow::fromRecord(latin1).StoredNativePath(), latin1.NativeBytes());
 }
 
-TEST(ResultRowTest, EqualFolderSharesTheTextOfTheRowBefore)
-{
-    const ResultRow first = ResultRow::fromHint(resultHint("/data/a.txt"));
-    const ResultRow second = ResultRow::fromHint(resultHint("/data/b.txt"), &first);
-    const ResultRow other = ResultRow::fromHint(resultHint("/else/c.TXT"), &first);
-    EXPECT_EQ(second.m_strFolder.constData(), first.m_strFolder.constData());
-    EXPECT_EQ(other.m_strFolder, QString("/else/"));
-    EXPECT_EQ(other.Extension(), QString(".TXT"));
-}
-
-// A record's hint carries its folder and name: the row takes no copy of them.
+// The row takes no copy of its record's folder and name.
 TEST(ResultRowTest, RowOfARecordSharesItsFolderAndName)
 {
     CSearchErgebnis record;
     record.m_strFolder = "/data/";
     record.m_strName = "report.final.txt";
-    const CHint hint = CHint::fromResult(record);
-    EXPECT_EQ(hint.m_strPath, QString("/data/report.final.txt"));
-    const ResultRow row = ResultRow::fromHint(hint);
+    record.m_identity = {7, 42, 1'700'000'000'000'000'000};
+    const ResultRow row = ResultRow::fromRecord(record);
+    EXPECT_EQ(row.m_identity, record.m_identity);
     EXPECT_TRUE(row.m_strFolder.isSharedWith(record.m_strFolder));
     EXPECT_TRUE(row.m_strName.isSharedWith(record.m_strName));
     EXPECT_EQ(row.FileName(), QString("report.final"));
@@ -121,7 +116,7 @@ TEST(ResultRowTest, NameCutsAtTheLastDotOfTheName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const ResultRow row = ResultRow::fromHint(resultHint(c.path));
+        const ResultRow row = ResultRow::fromRecord(resultRecord(c.path));
         EXPECT_EQ(row.CellText(COL_FILENAME), QString(c.fileName));
         EXPECT_EQ(row.CellText(COL_EXTENSION), QString(c.extension));
         EXPECT_EQ(row.FullPath(), QString(c.path));
@@ -131,7 +126,7 @@ TEST(ResultRowTest, NameCutsAtTheLastDotOfTheName)
 // Copies share the rarely set texts; changing one leaves the other as it was.
 TEST(ResultRowTest, CopiesKeepTheirOwnFoundTextAndChecksum)
 {
-    ResultRow first = ResultRow::fromHint(resultHint("/x/a.txt"));
+    ResultRow first = ResultRow::fromRecord(resultRecord("/x/a.txt"));
     ResultRow copy = first;
     copy.SetFound("other");
     copy.SetChecksum(QString());
