@@ -14,7 +14,9 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <chrono>
+#include <compare>
 #include <cstring>
 #include <unordered_map>
 
@@ -76,6 +78,15 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
     return true;
 }
 
+// Each file takes part once, by its first path: one read, one digest, and no
+// pair with itself.
+void leaveOutOtherPaths(CSearchErgebnisArray& results)
+{
+    for (int index : CDuplicatePass::OtherPathsOfSameFiles(results))
+        results.MarkForRemoval(index);
+    results.RemoveMarked();
+}
+
 }  // namespace
 
 CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CView* sender, TickSource ticks)
@@ -132,6 +143,7 @@ void CDuplicatePass::Run(CSearchErgebnisArray& results)
 {
     ProgressThrottle throttle(m_ticks);
     PrepareCheckers();
+    leaveOutOtherPaths(results);
     m_feedback.Progress(results.GetCount(), PROGRESS_START, IDS_DUPLICATE_TEST);
     MarkSharedSizes(results, m_isPairable);
     std::vector<DigestState> states = FormDigests(results, throttle);
@@ -141,6 +153,32 @@ void CDuplicatePass::Run(CSearchErgebnisArray& results)
             AnnounceMarked(results);
     }
     m_feedback.Progress(0, PROGRESS_STOP);
+}
+
+std::vector<int> CDuplicatePass::OtherPathsOfSameFiles(const CSearchErgebnisArray& results)
+{
+    struct Seen
+    {
+        std::uint64_t device;
+        std::uint64_t inode;
+        int index;
+        auto operator<=>(const Seen&) const = default;
+    };
+    std::vector<Seen> known;
+    known.reserve(static_cast<std::size_t>(results.GetCount()));
+    for (int i = 0; i < results.GetCount(); ++i) {
+        const FileIdentity& identity = results.GetAt(i).m_identity;
+        if (identity.isKnown())
+            known.push_back({identity.device, identity.inode, i});
+    }
+    std::sort(known.begin(), known.end());
+    std::vector<int> others;
+    for (std::size_t k = 1; k < known.size(); ++k) {
+        if (known[k].device == known[k - 1].device && known[k].inode == known[k - 1].inode)
+            others.push_back(known[k].index);
+    }
+    std::sort(others.begin(), others.end());
+    return others;
 }
 
 void CDuplicatePass::MarkSharedSizes(CSearchErgebnisArray& results, const PairablePredicate& pairable)

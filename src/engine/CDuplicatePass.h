@@ -28,6 +28,10 @@ class CView;
 // whose first bytes differ differ, so the fingerprints only spare digesting
 // files that cannot pair (MD5 costs far more than reading a small file).
 //
+// A file seen under several paths (hard links, a bind mount) takes part once,
+// by the first of them, and never pairs with itself: removing its "copy"
+// would remove the only one. Its other paths are left out.
+//
 // Never paired: symbolic links and entries that are neither regular files nor
 // directories (an empty FIFO is no duplicate of an empty file), and records
 // whose digest could not be formed, among them files whose length no longer
@@ -64,6 +68,10 @@ public:
     // A pass that sees the cancel flag announces nothing.
     void Run(CSearchErgebnisArray& results);
 
+    // Stage 0: the indices, ascending, of the records that name the file
+    // (device and inode) of an earlier record. Records of unknown identity
+    // are files of their own.
+    static std::vector<int> OtherPathsOfSameFiles(const CSearchErgebnisArray& results);
     // Stage 1: m_bDuplicate is set exactly on the pairable records whose size
     // another pairable record has.
     static void MarkSharedSizes(CSearchErgebnisArray& results, const PairablePredicate& pairable);

@@ -140,6 +140,7 @@ TEST_F(VaremoCliTest, ThreadCountChangesNeitherRowsNorErrorRows)
     for (int i = 0; i < 40; ++i)
         add("many/f" + QByteArray::number(i) + ".txt", i % 3 == 0 ? "Demo" : "same content");
     ::mkfifo(tree.nativePath("fifo").constData(), 0644);
+    ::link(tree.nativePath("many/f1.txt").constData(), tree.nativePath("many/f1.link").constData());
     for (const QList<QByteArray>& search : {QList<QByteArray>{"-s", "Demo,Test"}, QList<QByteArray>{"--duplicates"},
                                             QList<QByteArray>{"-s", "same", "--duplicates"}}) {
         SCOPED_TRACE(search.join(' ').constData());

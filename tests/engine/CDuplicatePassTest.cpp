@@ -25,6 +25,7 @@ struct Made
     char content;  // the made-up digest is this byte 16 times; 0: the digest fails
     bool symLink = false;
     char prefix = 0;  // the made-up fingerprint of the first bytes: 0 like content, '!' fails
+    FileIdentity identity{};  // unknown unless given
 };
 
 CSearchErgebnisArray* makeRecords(const std::vector<Made>& made)
@@ -36,6 +37,7 @@ CSearchErgebnisArray* makeRecords(const std::vector<Made>& made)
         record.m_nSize = m.size;
         record.SetFound(QString("found ") + m.path);
         record.m_bSymLink = m.symLink;
+        record.m_identity = m.identity;
     }
     return results;
 }
@@ -103,6 +105,22 @@ TEST(DuplicateStagesTest, SizeStageMarksSizesThatOccurMoreThanOnce)
     EXPECT_EQ(marks(*results), std::vector<bool>({true, false, true, true, false, true, false, false}));
 }
 
+TEST(DuplicateStagesTest, OtherPathsAreThoseOfAFileAnEarlierRecordNames)
+{
+    std::unique_ptr<CSearchErgebnisArray> results(makeRecords({
+        {"a", 5, 'x', false, 0, {1, 7}},
+        {"other inode", 5, 'x', false, 0, {1, 8}},
+        {"hard link of a", 5, 'x', false, 0, {1, 7}},
+        {"same inode, other device", 5, 'x', false, 0, {2, 7}},
+        {"unknown", 5, 'x'},
+        {"unknown too", 5, 'x'},
+        {"bind-mounted path of a", 5, 'x', false, 0, {1, 7}},
+        {"inode 0", 5, 'x', false, 0, {3, 0}},
+        {"inode 0 again", 5, 'x', false, 0, {3, 0}},
+    }));
+    EXPECT_EQ(CDuplicatePass::OtherPathsOfSameFiles(*results), std::vector<int>({2, 6, 8}));
+}
+
 TEST(DuplicateStagesTest, DigestStageNeedsEqualSizeEqualDigestAndAFormedDigest)
 {
     std::unique_ptr<CSearchErgebnisArray> results(makeRecords({{"a", 5, 0}, {"b", 5, 0}, {"c", 6, 0}, {"d", 5, 0}, {"e", 5, 0}}));
@@ -152,6 +170,25 @@ TEST_F(DuplicatePassTest, OnlySharedSizeAndFingerprintAreDigested)
     EXPECT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"badPrefix"}));
     EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"same1", "same2", "small1", "small2"}));
     EXPECT_EQ(view.hints(HINT_ADD_RESULT)[0]->m_strChecksum, QString("63").repeated(16));  // 'c' is 0x63
+}
+
+// Regression: a file seen under two paths (a hard link, a bind mount) was
+// offered as its own duplicate.
+TEST_F(DuplicatePassTest, AFileUnderSeveralPathsIsReadOnceAndNeverItsOwnDuplicate)
+{
+    run({{"a", 10, 'p', false, 0, {1, 5}},
+         {"second path of a", 10, 'p', false, 0, {1, 5}},
+         {"solo", 20, 's', false, 0, {1, 7}},
+         {"second path of solo", 20, 's', false, 0, {1, 7}},
+         {"copy of a", 10, 'p', false, 0, {1, 6}},
+         {"unknown1", 30, 'u'},
+         {"unknown2", 30, 'u'}});
+
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"a", "copy of a", "unknown1", "unknown2"}));
+    EXPECT_EQ(prefixed, QStringList({"unknown2", "unknown1", "copy of a", "a"}));
+    EXPECT_EQ(digested, prefixed);
+    EXPECT_TRUE(view.paths(HINT_ADD_ERROR).isEmpty());
+    EXPECT_EQ(results->GetCount(), 4);
 }
 
 TEST_F(DuplicatePassTest, FailedDigestGivesErrorRowAndNeverPairs)
@@ -221,6 +258,7 @@ protected:
         record.m_bSpecialFile = !S_ISREG(info.st_mode) && !record.m_bDirectory && !record.m_bSymLink;
         // The walk gives directories the size 0.
         record.m_nSize = record.m_bDirectory ? 0 : static_cast<std::uint64_t>(info.st_size);
+        record.m_identity = FileIdentity::FromStat(info);
     }
 
     void run() { CDuplicatePass(feedback, document, nullptr).Run(results); }
