@@ -78,6 +78,27 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
     return true;
 }
 
+// A size of 0 says nothing about a pseudo-file (/proc, /sys): one read of a
+// byte tells an empty file from one that yields data.
+bool yieldsNoData(const CSearchErgebnis& record, QString& reason)
+{
+    try {
+        SharedReadFile file;
+        file.Open(NativePathOf(record), record.Path());
+        if (file.Size() != record.m_nSize) {
+            reason = LoadString(IDS_READ_ERROR);
+            return false;
+        }
+        char probe = 0;
+        if (file.ReadPastSize(&probe, sizeof probe) == 0)
+            return true;
+        reason = FormatString(IDS_EMPTY_FILE_YIELDS_DATA, record.Path());
+    } catch (const CFileException& failure) {
+        reason = failure.GetErrorMessage();
+    }
+    return false;
+}
+
 // Each file takes part once, by its first path: one read, one digest, and no
 // pair with itself.
 void leaveOutOtherPaths(CSearchErgebnisArray& results)
@@ -97,7 +118,7 @@ CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CVie
           return checksummer.FileChecksum(record.Path(), NativePathOf(record), record.m_nSize, digest, text,
                                           &reason);
       }),
-      m_prefix(prefixFingerprint), m_isPairable(isPairableEntry)
+      m_prefix(prefixFingerprint), m_isEmpty(yieldsNoData), m_isPairable(isPairableEntry)
 {
 }
 
@@ -236,9 +257,13 @@ std::vector<CDuplicatePass::DigestState> CDuplicatePass::FormDigests(CSearchErge
 CDuplicatePass::DigestOutcome CDuplicatePass::FirstDigest(const CSearchErgebnis& record,
                                                           CChecksummer& checksummer) const
 {
-    if (record.m_nSize == 0)
-        return WholeDigest(record, checksummer);
     DigestOutcome outcome{DigestState::None, false, record.m_checksum, record.m_bChecksum, {}};
+    if (record.m_nSize == 0) {
+        // Directories have size 0 by the walk and are never opened.
+        if (!record.m_bDirectory && !m_isEmpty(record, outcome.reason))
+            return outcome;
+        return WholeDigest(record, checksummer);
+    }
     if (m_prefix(record, outcome.digest, outcome.reason))
         outcome.state = DigestState::Prefix;
     return outcome;

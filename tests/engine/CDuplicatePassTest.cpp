@@ -24,7 +24,9 @@ struct Made
     std::uint64_t size;
     char content;  // the made-up digest is this byte 16 times; 0: the digest fails
     bool symLink = false;
-    char prefix = 0;  // the made-up fingerprint of the first bytes: 0 like content, '!' fails
+    // The made-up fingerprint of the first bytes: 0 like content, '!' fails;
+    // of size 0, '!' is a file whose read yields data.
+    char prefix = 0;
     FileIdentity identity{};  // unknown unless given
 };
 
@@ -85,6 +87,16 @@ protected:
             }
             return false;
         });
+        pass.setEmptyCheck([this, made](const CSearchErgebnis& r, QString& reason) {
+            probed.append(r.Path());
+            for (const Made& m : made) {
+                if (r.Path() == m.path && m.prefix == '!') {
+                    reason = "yields data";
+                    return false;
+                }
+            }
+            return true;
+        });
         pass.Run(*results);
     }
 
@@ -94,6 +106,7 @@ protected:
     std::unique_ptr<CSearchErgebnisArray> results;
     QStringList digested;
     QStringList prefixed;
+    QStringList probed;
 };
 
 TEST(DuplicateStagesTest, SizeStageMarksSizesThatOccurMoreThanOnce)
@@ -189,6 +202,23 @@ TEST_F(DuplicatePassTest, AFileUnderSeveralPathsIsReadOnceAndNeverItsOwnDuplicat
     EXPECT_EQ(digested, prefixed);
     EXPECT_TRUE(view.paths(HINT_ADD_ERROR).isEmpty());
     EXPECT_EQ(results->GetCount(), 4);
+}
+
+// Regression: files of /proc report size 0 and paired as empty files.
+TEST_F(DuplicatePassTest, FileOfSizeZeroThatYieldsDataIsAnErrorRowNotAnEmptyFile)
+{
+    run({{"empty1", 0, 'e'},
+         {"proc1", 0, 'e', false, '!'},
+         {"empty2", 0, 'e'},
+         {"proc2", 0, 'e', false, '!'},
+         {"proc3", 0, 'e', false, '!'}});
+
+    EXPECT_EQ(probed, QStringList({"proc3", "proc2", "empty2", "proc1", "empty1"}));
+    EXPECT_TRUE(prefixed.isEmpty());
+    EXPECT_EQ(digested, QStringList({"empty2", "empty1"}));
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList({"empty1", "empty2"}));
+    ASSERT_EQ(view.paths(HINT_ADD_ERROR), QStringList({"proc3", "proc2", "proc1"}));
+    EXPECT_EQ(view.hints(HINT_ADD_ERROR)[0]->m_strText, LoadString(IDS_CHECKSUM_FAILED) + ": yields data");
 }
 
 TEST_F(DuplicatePassTest, FailedDigestGivesErrorRowAndNeverPairs)
@@ -369,11 +399,13 @@ TEST_F(DuplicatePassOnDiskTest, FilesChangedSinceTheWalkNeverPair)
         QByteArray atWalk;
         QByteArray atRead;
     } rows[] = {
-        // truncated to nothing, truncated, grown, grown beyond the first bytes
+        // truncated to nothing, truncated, grown, grown beyond the first bytes,
+        // grown from nothing
         {"thirteen byte", ""},
         {"thirteen byte", "thirteen"},
         {"thirteen byte", "thirteen bytes and more"},
         {big, big + "more"},
+        {"", "grown"},
     };
     QStringList changed;
     int number = 0;
