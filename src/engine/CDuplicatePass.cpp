@@ -14,7 +14,9 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <chrono>
+#include <compare>
 #include <cstring>
 #include <unordered_map>
 
@@ -76,6 +78,36 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
     return true;
 }
 
+// A size of 0 says nothing about a pseudo-file (/proc, /sys): one read of a
+// byte tells an empty file from one that yields data.
+bool yieldsNoData(const CSearchErgebnis& record, QString& reason)
+{
+    try {
+        SharedReadFile file;
+        file.Open(NativePathOf(record), record.Path());
+        if (file.Size() != record.m_nSize) {
+            reason = LoadString(IDS_READ_ERROR);
+            return false;
+        }
+        char probe = 0;
+        if (file.ReadPastSize(&probe, sizeof probe) == 0)
+            return true;
+        reason = FormatString(IDS_EMPTY_FILE_YIELDS_DATA, record.Path());
+    } catch (const CFileException& failure) {
+        reason = failure.GetErrorMessage();
+    }
+    return false;
+}
+
+// Each file takes part once, by its first path: one read, one digest, and no
+// pair with itself.
+void leaveOutOtherPaths(CSearchErgebnisArray& results)
+{
+    for (int index : CDuplicatePass::OtherPathsOfSameFiles(results))
+        results.MarkForRemoval(index);
+    results.RemoveMarked();
+}
+
 }  // namespace
 
 CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CView* sender, TickSource ticks)
@@ -86,7 +118,7 @@ CDuplicatePass::CDuplicatePass(CRunFeedback& feedback, CDocument& document, CVie
           return checksummer.FileChecksum(record.Path(), NativePathOf(record), record.m_nSize, digest, text,
                                           &reason);
       }),
-      m_prefix(prefixFingerprint), m_isPairable(isPairableEntry)
+      m_prefix(prefixFingerprint), m_isEmpty(yieldsNoData), m_isPairable(isPairableEntry)
 {
 }
 
@@ -132,6 +164,7 @@ void CDuplicatePass::Run(CSearchErgebnisArray& results)
 {
     ProgressThrottle throttle(m_ticks);
     PrepareCheckers();
+    leaveOutOtherPaths(results);
     m_feedback.Progress(results.GetCount(), PROGRESS_START, IDS_DUPLICATE_TEST);
     MarkSharedSizes(results, m_isPairable);
     std::vector<DigestState> states = FormDigests(results, throttle);
@@ -141,6 +174,32 @@ void CDuplicatePass::Run(CSearchErgebnisArray& results)
             AnnounceMarked(results);
     }
     m_feedback.Progress(0, PROGRESS_STOP);
+}
+
+std::vector<int> CDuplicatePass::OtherPathsOfSameFiles(const CSearchErgebnisArray& results)
+{
+    struct Seen
+    {
+        std::uint64_t device;
+        std::uint64_t inode;
+        int index;
+        auto operator<=>(const Seen&) const = default;
+    };
+    std::vector<Seen> known;
+    known.reserve(static_cast<std::size_t>(results.GetCount()));
+    for (int i = 0; i < results.GetCount(); ++i) {
+        const FileIdentity& identity = results.GetAt(i).m_identity;
+        if (identity.isKnown())
+            known.push_back({identity.device, identity.inode, i});
+    }
+    std::sort(known.begin(), known.end());
+    std::vector<int> others;
+    for (std::size_t k = 1; k < known.size(); ++k) {
+        if (known[k].device == known[k - 1].device && known[k].inode == known[k - 1].inode)
+            others.push_back(known[k].index);
+    }
+    std::sort(others.begin(), others.end());
+    return others;
 }
 
 void CDuplicatePass::MarkSharedSizes(CSearchErgebnisArray& results, const PairablePredicate& pairable)
@@ -198,9 +257,13 @@ std::vector<CDuplicatePass::DigestState> CDuplicatePass::FormDigests(CSearchErge
 CDuplicatePass::DigestOutcome CDuplicatePass::FirstDigest(const CSearchErgebnis& record,
                                                           CChecksummer& checksummer) const
 {
-    if (record.m_nSize == 0)
-        return WholeDigest(record, checksummer);
     DigestOutcome outcome{DigestState::None, false, record.m_checksum, record.m_bChecksum, {}};
+    if (record.m_nSize == 0) {
+        // Directories have size 0 by the walk and are never opened.
+        if (!record.m_bDirectory && !m_isEmpty(record, outcome.reason))
+            return outcome;
+        return WholeDigest(record, checksummer);
+    }
     if (m_prefix(record, outcome.digest, outcome.reason))
         outcome.state = DigestState::Prefix;
     return outcome;

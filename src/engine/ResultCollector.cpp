@@ -87,15 +87,14 @@ bool isStatLeftToOpen(const WalkEntry& entry, const CSearchData& request)
     return request.m_bStatOnOpen && !request.m_bUseDate && !request.m_bUseSize && entry.bRegularFile;
 }
 
-// Directories below the start that the user may not list, or that vanished
-// since their parent was listed, are left out without a word.
+// Directories below the start that vanished since their parent was listed
+// (or were swapped for a file or link) are left out without a word. One the
+// user may not list is a row: that part of the tree was not searched.
 bool isSilentlySkipped(const WalkError& error)
 {
     if (error.startDirectory)
         return false;
     switch (error.osError) {
-    case EACCES:
-    case EPERM:
     case ENOENT:
     case ENOTDIR:
     case ELOOP:

@@ -22,9 +22,8 @@ class CView;
 //
 // An entry that cannot be statted (it vanished, or its directory can be
 // listed but not searched) is an error row (HINT_ADD_ERROR), never a result.
-// So is a directory that could not be listed for any reason other than a
-// lack of permission or having vanished, and the start directory whatever
-// the reason.
+// So is a directory that could not be listed for any reason other than having
+// vanished, and the start directory whatever the reason.
 //
 // With the request's m_bStatOnOpen and neither date nor size filter on, a
 // regular file that passes the name filter is appended unstatted (size 0,
