@@ -18,6 +18,8 @@ QString failureText(const ReadFailure& failure, const QString& path)
         return LoadString(IDS_READ_ERROR);
     case ReadFailure::Kind::OutOfMemory:
         return LoadString(IDS_OUT_OF_MEMORY);
+    case ReadFailure::Kind::DataAtSizeZero:
+        return FormatString(IDS_EMPTY_FILE_YIELDS_DATA, path);
     }
     return {};
 }

@@ -9,6 +9,8 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
+#include <compare>
 #include <cstring>
 #include <unordered_map>
 
@@ -70,6 +72,36 @@ bool prefixFingerprint(const CSearchErgebnis& record, CDuplicatePass::Digest& fi
     return true;
 }
 
+// A size of 0 says nothing about a pseudo-file (/proc, /sys): one read of a
+// byte tells an empty file from one that yields data.
+bool yieldsNoData(const CSearchErgebnis& record, ReadFailure& failure)
+{
+    try {
+        SharedReadFile file;
+        file.Open(NativePathOf(record), record.Path());
+        if (file.Size() != record.m_nSize) {
+            failure.kind = ReadFailure::Kind::ShortRead;
+            return false;
+        }
+        char probe = 0;
+        if (file.ReadPastSize(&probe, sizeof probe) == 0)
+            return true;
+        failure.kind = ReadFailure::Kind::DataAtSizeZero;
+    } catch (const CFileException& exception) {
+        failure = ReadFailure::fromException(exception);
+    }
+    return false;
+}
+
+// Each file takes part once, by its first path: one read, one digest, and no
+// pair with itself.
+void leaveOutOtherPaths(CSearchErgebnisArray& results)
+{
+    for (int index : CDuplicatePass::OtherPathsOfSameFiles(results))
+        results.MarkForRemoval(index);
+    results.RemoveMarked();
+}
+
 }  // namespace
 
 CDuplicatePass::CDuplicatePass(RunSink& sink, std::stop_token stop, TickSource ticks)
@@ -79,7 +111,7 @@ CDuplicatePass::CDuplicatePass(RunSink& sink, std::stop_token stop, TickSource t
           return checksummer.FileChecksum(record.Path(), NativePathOf(record), record.m_nSize, digest, text,
                                           &failure);
       }),
-      m_prefix(prefixFingerprint), m_isPairable(isPairableEntry)
+      m_prefix(prefixFingerprint), m_isEmpty(yieldsNoData), m_isPairable(isPairableEntry)
 {
 }
 
@@ -105,6 +137,7 @@ void CDuplicatePass::Run(CSearchErgebnisArray& results)
 {
     ProgressThrottle throttle(m_ticks);
     PrepareCheckers();
+    leaveOutOtherPaths(results);
     m_sink.onPhaseStarted(RunPhase::DuplicateTest, results.GetCount());
     MarkSharedSizes(results, m_isPairable);
     std::vector<DigestState> states = FormDigests(results, throttle);
@@ -114,6 +147,32 @@ void CDuplicatePass::Run(CSearchErgebnisArray& results)
             AnnounceMarked(results);
     }
     m_sink.onPhaseEnded();
+}
+
+std::vector<int> CDuplicatePass::OtherPathsOfSameFiles(const CSearchErgebnisArray& results)
+{
+    struct Seen
+    {
+        std::uint64_t device;
+        std::uint64_t inode;
+        int index;
+        auto operator<=>(const Seen&) const = default;
+    };
+    std::vector<Seen> known;
+    known.reserve(static_cast<std::size_t>(results.GetCount()));
+    for (int i = 0; i < results.GetCount(); ++i) {
+        const FileIdentity& identity = results.GetAt(i).m_identity;
+        if (identity.isKnown())
+            known.push_back({identity.device, identity.inode, i});
+    }
+    std::sort(known.begin(), known.end());
+    std::vector<int> others;
+    for (std::size_t k = 1; k < known.size(); ++k) {
+        if (known[k].device == known[k - 1].device && known[k].inode == known[k - 1].inode)
+            others.push_back(known[k].index);
+    }
+    std::sort(others.begin(), others.end());
+    return others;
 }
 
 void CDuplicatePass::MarkSharedSizes(CSearchErgebnisArray& results, const PairablePredicate& pairable)
@@ -170,9 +229,13 @@ std::vector<CDuplicatePass::DigestState> CDuplicatePass::FormDigests(CSearchErge
 CDuplicatePass::DigestOutcome CDuplicatePass::FirstDigest(const CSearchErgebnis& record,
                                                           CChecksummer& checksummer) const
 {
-    if (record.m_nSize == 0)
-        return WholeDigest(record, checksummer);
     DigestOutcome outcome{DigestState::None, false, record.m_checksum, record.m_bChecksum, {}};
+    if (record.m_nSize == 0) {
+        // Directories have size 0 by the walk and are never opened.
+        if (!record.m_bDirectory && !m_isEmpty(record, outcome.failure))
+            return outcome;
+        return WholeDigest(record, checksummer);
+    }
     if (m_prefix(record, outcome.digest, outcome.failure))
         outcome.state = DigestState::Prefix;
     return outcome;

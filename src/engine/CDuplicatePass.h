@@ -28,10 +28,15 @@ class RunSink;
 // whose first bytes differ differ, so the fingerprints only spare digesting
 // files that cannot pair (MD5 costs far more than reading a small file).
 //
+// A file seen under several paths (hard links, a bind mount) takes part once,
+// by the first of them, and never pairs with itself: removing its "copy"
+// would remove the only one. Its other paths are left out.
+//
 // Never paired: symbolic links and entries that are neither regular files nor
 // directories (an empty FIFO is no duplicate of an empty file), and records
 // whose digest could not be formed, among them files whose length no longer
-// is the walk's size (they get an error row with the reason instead).
+// is the walk's size and files of size 0 that yield data when read, such as
+// those of /proc (they get an error row with the reason instead).
 class CDuplicatePass
 {
 public:
@@ -46,6 +51,10 @@ public:
     // the file cannot be read or no longer has the walk's size, with the failure.
     using PrefixFunction = std::function<bool(const CSearchErgebnis&, Digest&, ReadFailure& failure)>;
 
+    // Whether a file of size 0 yields nothing on one read; false, with the
+    // failure, when it yields data or cannot be read.
+    using EmptyCheck = std::function<bool(const CSearchErgebnis&, ReadFailure& failure)>;
+
     static constexpr std::size_t PREFIX_LENGTH = 4096;
 
     CDuplicatePass(RunSink& sink, std::stop_token stop = {}, TickSource ticks = DefaultTickSource());
@@ -58,11 +67,16 @@ public:
     void setChecksumFunction(ChecksumFunction checksum) { m_checksum = std::move(checksum); }
     void setPairable(PairablePredicate pairable) { m_isPairable = std::move(pairable); }
     void setPrefixFunction(PrefixFunction prefix) { m_prefix = std::move(prefix); }
+    void setEmptyCheck(EmptyCheck isEmpty) { m_isEmpty = std::move(isEmpty); }
 
     // Leaves in results the reported records and those with a unique digest.
     // A pass asked to stop reports no result.
     void Run(CSearchErgebnisArray& results);
 
+    // Stage 0: the indices, ascending, of the records that name the file
+    // (device and inode) of an earlier record. Records of unknown identity
+    // are files of their own.
+    static std::vector<int> OtherPathsOfSameFiles(const CSearchErgebnisArray& results);
     // Stage 1: m_bDuplicate is set exactly on the pairable records whose size
     // another pairable record has.
     static void MarkSharedSizes(CSearchErgebnisArray& results, const PairablePredicate& pairable);
@@ -93,9 +107,9 @@ private:
     static std::vector<int> MarkedFromLast(const CSearchErgebnisArray& results);
     void PrepareCheckers();
     // Stage 2: deletes the unmarked records and fingerprints the marked ones
-    // (an empty one gets its digest at once), from the last to the first,
-    // until done or cancelled; closes the gaps after. Returns the states by
-    // the new index.
+    // (an empty one gets its digest once a read confirms it is empty), from
+    // the last to the first, until done or cancelled; closes the gaps after.
+    // Returns the states by the new index.
     std::vector<DigestState> FormDigests(CSearchErgebnisArray& results, ProgressThrottle& throttle);
     DigestOutcome FirstDigest(const CSearchErgebnis& record, CChecksummer& checksummer) const;
     // Stage 3: forms the digest of the records whose size and fingerprint are
@@ -114,5 +128,6 @@ private:
     std::vector<CChecksummer> m_checksummers;
     ChecksumFunction m_checksum;
     PrefixFunction m_prefix;
+    EmptyCheck m_isEmpty;
     PairablePredicate m_isPairable;
 };

@@ -79,15 +79,14 @@ QByteArray nativePathUnlessAscii(const WalkDirectoryPath& directory, const WalkE
     return directory.Native().toByteArray() + entry.nativeName;
 }
 
-// Directories below the start that the user may not list, or that vanished
-// since their parent was listed, are left out without a word.
+// Directories below the start that vanished since their parent was listed
+// (or were swapped for a file or link) are left out without a word. One the
+// user may not list is a row: that part of the tree was not searched.
 bool isSilentlySkipped(const WalkError& error)
 {
     if (error.startDirectory)
         return false;
     switch (error.osError) {
-    case EACCES:
-    case EPERM:
     case ENOENT:
     case ENOTDIR:
     case ELOOP:

@@ -24,9 +24,8 @@ class SearchQuery;
 //
 // An entry that cannot be statted (it vanished, or its directory can be
 // listed but not searched) is an error row, never a result. So is a
-// directory that could not be listed for any reason other than a lack of
-// permission or having vanished, and the start directory whatever the
-// reason.
+// directory that could not be listed for any reason other than having
+// vanished, and the start directory whatever the reason.
 //
 // When the query stats on open, a regular file that passes the name filter
 // is appended unstatted (size 0, null date): the content phase fills both

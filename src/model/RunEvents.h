@@ -18,6 +18,7 @@ struct ReadFailure
         File,         // the file layer failed: cause and osError
         ShortRead,    // fewer bytes than the size seen (the file changed)
         OutOfMemory,
+        DataAtSizeZero,  // a file of size 0 (a pseudo-file) that yields data
     };
 
     Kind kind = Kind::None;

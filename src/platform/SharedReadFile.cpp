@@ -128,6 +128,18 @@ std::size_t SharedReadFile::Read(void* buffer, std::size_t count)
     return done;
 }
 
+std::size_t SharedReadFile::ReadPastSize(void* buffer, std::size_t count)
+{
+    ssize_t got = 0;
+    do {
+        got = ::read(m_fd, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throw CFileException::fromErrno(errno, m_path);
+    m_position += static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
+}
+
 std::int64_t SharedReadFile::SeekFromCurrent(std::int64_t offset)
 {
     const off_t position = ::lseek(m_fd, static_cast<off_t>(offset), SEEK_CUR);

@@ -34,6 +34,9 @@ public:
     // Reads up to count bytes; fewer only at the size seen at open (or an
     // earlier end of the file).
     std::size_t Read(void* buffer, std::size_t count);
+    // One read(2) of up to count bytes, not bounded by the size seen at open:
+    // pseudo-files (/proc, /sys) report size 0 yet yield data.
+    std::size_t ReadPastSize(void* buffer, std::size_t count);
     // Moves the position relative to the current one; returns the new position.
     std::int64_t SeekFromCurrent(std::int64_t offset);
     void Close();

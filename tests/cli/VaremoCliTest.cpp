@@ -102,7 +102,9 @@ TEST_F(VaremoCliTest, ContentSearchPutsUnreadableFilesOnStandardError)
     EXPECT_EQ(run.err.count('\n'), 1);
 }
 
-TEST_F(VaremoCliTest, UnreadableFileIsAnErrorRowAndUnlistableDirectoryIsSkipped)
+// Regression: a directory the user may not list was left out without a
+// word, as if that part of the tree had been searched.
+TEST_F(VaremoCliTest, UnreadableFileAndUnlistableDirectoryAreErrorRows)
 {
     add("secret.txt", "Demo");
     add("closed/inner.txt", "Demo");
@@ -110,13 +112,15 @@ TEST_F(VaremoCliTest, UnreadableFileIsAnErrorRowAndUnlistableDirectoryIsSkipped)
     ::chmod(tree.nativePath("closed").constData(), 0);
     const QByteArray root = tree.nativeRoot();
     const QByteArray secret = tree.nativePath("secret.txt");
+    const QByteArray closed = tree.nativePath("closed");
+    const QByteArray closedRow = closed + "\tZugriff auf " + closed + " wurde verweigert.\n";
     TempTree programDir;
     const QByteArray program = CopyCliInto(programDir.nativeRoot());
     const bool ok = RunUnprivileged([&]() {
         const CliOutcome run = RunCli(program, {"-s", "Demo", root});
         return run.exitCode == 0 && !run.out.contains("secret") && !run.out.contains("inner")
-               && run.out.count('\n') == 2 && run.err.startsWith(secret + '\t') && run.err.count('\n') == 2
-               && !run.err.contains("closed");
+               && run.out.count('\n') == 2 && run.err.count('\n') == 3 && run.err.contains(closedRow)
+               && run.err.contains(secret + "\tZugriff auf " + secret + " wurde verweigert.\n");
     });
     EXPECT_TRUE(ok);
 }
@@ -141,6 +145,7 @@ TEST_F(VaremoCliTest, ThreadCountChangesNeitherRowsNorErrorRows)
     for (int i = 0; i < 40; ++i)
         add("many/f" + QByteArray::number(i) + ".txt", i % 3 == 0 ? "Demo" : "same content");
     ::mkfifo(tree.nativePath("fifo").constData(), 0644);
+    ::link(tree.nativePath("many/f1.txt").constData(), tree.nativePath("many/f1.link").constData());
     for (const QList<QByteArray>& search : {QList<QByteArray>{"-s", "Demo,Test"}, QList<QByteArray>{"--duplicates"},
                                             QList<QByteArray>{"-s", "same", "--duplicates"}}) {
         SCOPED_TRACE(search.join(' ').constData());

@@ -25,7 +25,10 @@ struct Made
     std::uint64_t size;
     char content;  // the made-up digest is this byte 16 times; 0: the digest fails
     bool symLink = false;
-    char prefix = 0;  // the made-up fingerprint of the first bytes: 0 like content, '!' fails
+    // The made-up fingerprint of the first bytes: 0 like content, '!' fails;
+    // of size 0, '!' is a file whose read yields data.
+    char prefix = 0;
+    FileIdentity identity{};  // unknown unless given
 };
 
 CSearchErgebnisArray* makeRecords(const std::vector<Made>& made)
@@ -37,6 +40,7 @@ CSearchErgebnisArray* makeRecords(const std::vector<Made>& made)
         record.m_nSize = m.size;
         record.SetFound(QString("found ") + m.path);
         record.m_bSymLink = m.symLink;
+        record.m_identity = m.identity;
     }
     return results;
 }
@@ -82,6 +86,16 @@ protected:
             }
             return false;
         });
+        pass.setEmptyCheck([this, made](const CSearchErgebnis& r, ReadFailure& failure) {
+            probed.append(r.Path());
+            for (const Made& m : made) {
+                if (r.Path() == m.path && m.prefix == '!') {
+                    failure.kind = ReadFailure::Kind::DataAtSizeZero;
+                    return false;
+                }
+            }
+            return true;
+        });
         pass.Run(*results);
     }
 
@@ -89,6 +103,7 @@ protected:
     std::unique_ptr<CSearchErgebnisArray> results;
     QStringList digested;
     QStringList prefixed;
+    QStringList probed;
 };
 
 TEST(DuplicateStagesTest, SizeStageMarksSizesThatOccurMoreThanOnce)
@@ -98,6 +113,22 @@ TEST(DuplicateStagesTest, SizeStageMarksSizesThatOccurMoreThanOnce)
                      {"f", 0, 'x'}, {"g", (1ull << 33) + 1, 'x'}, {"h", 7, 'x', true}}));
     CDuplicatePass::MarkSharedSizes(*results, [](const CSearchErgebnis& r) { return !r.m_bSymLink; });
     EXPECT_EQ(marks(*results), std::vector<bool>({true, false, true, true, false, true, false, false}));
+}
+
+TEST(DuplicateStagesTest, OtherPathsAreThoseOfAFileAnEarlierRecordNames)
+{
+    std::unique_ptr<CSearchErgebnisArray> results(makeRecords({
+        {"a", 5, 'x', false, 0, {1, 7}},
+        {"other inode", 5, 'x', false, 0, {1, 8}},
+        {"hard link of a", 5, 'x', false, 0, {1, 7}},
+        {"same inode, other device", 5, 'x', false, 0, {2, 7}},
+        {"unknown", 5, 'x'},
+        {"unknown too", 5, 'x'},
+        {"bind-mounted path of a", 5, 'x', false, 0, {1, 7}},
+        {"inode 0", 5, 'x', false, 0, {3, 0}},
+        {"inode 0 again", 5, 'x', false, 0, {3, 0}},
+    }));
+    EXPECT_EQ(CDuplicatePass::OtherPathsOfSameFiles(*results), std::vector<int>({2, 6, 8}));
 }
 
 TEST(DuplicateStagesTest, DigestStageNeedsEqualSizeEqualDigestAndAFormedDigest)
@@ -148,6 +179,42 @@ TEST_F(DuplicatePassTest, OnlySharedSizeAndFingerprintAreDigested)
     EXPECT_EQ(sink.errorPaths(), QStringList({"badPrefix"}));
     EXPECT_EQ(sink.resultPaths(), QStringList({"same1", "same2", "small1", "small2"}));
     EXPECT_EQ(sink.m_results[0].ChecksumText(), QString("63").repeated(16));  // 'c' is 0x63
+}
+
+// Regression: a file seen under two paths (a hard link, a bind mount) was
+// offered as its own duplicate.
+TEST_F(DuplicatePassTest, AFileUnderSeveralPathsIsReadOnceAndNeverItsOwnDuplicate)
+{
+    run({{"a", 10, 'p', false, 0, {1, 5}},
+         {"second path of a", 10, 'p', false, 0, {1, 5}},
+         {"solo", 20, 's', false, 0, {1, 7}},
+         {"second path of solo", 20, 's', false, 0, {1, 7}},
+         {"copy of a", 10, 'p', false, 0, {1, 6}},
+         {"unknown1", 30, 'u'},
+         {"unknown2", 30, 'u'}});
+
+    EXPECT_EQ(sink.resultPaths(), QStringList({"a", "copy of a", "unknown1", "unknown2"}));
+    EXPECT_EQ(prefixed, QStringList({"unknown2", "unknown1", "copy of a", "a"}));
+    EXPECT_EQ(digested, prefixed);
+    EXPECT_TRUE(sink.errorPaths().isEmpty());
+    EXPECT_EQ(results->GetCount(), 4);
+}
+
+// Regression: files of /proc report size 0 and paired as empty files.
+TEST_F(DuplicatePassTest, FileOfSizeZeroThatYieldsDataIsAnErrorRowNotAnEmptyFile)
+{
+    run({{"empty1", 0, 'e'},
+         {"proc1", 0, 'e', false, '!'},
+         {"empty2", 0, 'e'},
+         {"proc2", 0, 'e', false, '!'},
+         {"proc3", 0, 'e', false, '!'}});
+
+    EXPECT_EQ(probed, QStringList({"proc3", "proc2", "empty2", "proc1", "empty1"}));
+    EXPECT_TRUE(prefixed.isEmpty());
+    EXPECT_EQ(digested, QStringList({"empty2", "empty1"}));
+    EXPECT_EQ(sink.resultPaths(), QStringList({"empty1", "empty2"}));
+    ASSERT_EQ(sink.errorPaths(), QStringList({"proc3", "proc2", "proc1"}));
+    EXPECT_EQ(sink.errorTexts()[0], CHECKSUM_FAILED + ": proc3 meldet die Größe 0, liefert beim Lesen aber Daten.");
 }
 
 TEST_F(DuplicatePassTest, FailedDigestGivesErrorRowAndNeverPairs)
@@ -212,6 +279,7 @@ protected:
         record.m_bSpecialFile = !S_ISREG(info.st_mode) && !record.m_bDirectory && !record.m_bSymLink;
         // The walk gives directories the size 0.
         record.m_nSize = record.m_bDirectory ? 0 : static_cast<std::uint64_t>(info.st_size);
+        record.m_identity = FileIdentity::FromStat(info);
     }
 
     void run() { CDuplicatePass(sink).Run(results); }
@@ -319,11 +387,13 @@ TEST_F(DuplicatePassOnDiskTest, FilesChangedSinceTheWalkNeverPair)
         QByteArray atWalk;
         QByteArray atRead;
     } rows[] = {
-        // truncated to nothing, truncated, grown, grown beyond the first bytes
+        // truncated to nothing, truncated, grown, grown beyond the first bytes,
+        // grown from nothing
         {"thirteen byte", ""},
         {"thirteen byte", "thirteen"},
         {"thirteen byte", "thirteen bytes and more"},
         {big, big + "more"},
+        {"", "grown"},
     };
     QStringList changed;
     int number = 0;

@@ -253,6 +253,31 @@ TEST_F(SearchRunTest, DuplicateSearchAnnouncesOnlyFromThePass)
     EXPECT_EQ(sink.sortKeys(), DUPLICATE_KEYS);
 }
 
+// Regression: hard links of one file formed a group, and deleting the "copy"
+// deleted the only one.
+TEST_F(SearchRunTest, HardLinksOfOneFileNeverPairWithEachOther)
+{
+    tree.file("a.txt", "same");
+    tree.file("empty");
+    for (const char* name : {"a.txt", "empty"}) {
+        const QByteArray target = tree.nativePath(name);
+        ASSERT_EQ(::link(target.constData(), target + ".link"), 0);
+    }
+    values.m_bDuplicates = true;
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(sink.resultPaths().isEmpty());
+    EXPECT_TRUE(sink.errorPaths().isEmpty());
+
+    // A real copy pairs with the file once, by one of its paths.
+    tree.file("copy.txt", "same");
+    RecordingSink again;
+    ASSERT_TRUE(run(again));
+    const QStringList paths = again.resultPaths();
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_TRUE(paths.contains(tree.path("copy.txt")));
+    EXPECT_NE(paths.contains(tree.path("a.txt")), paths.contains(tree.path("a.txt.link")));
+}
+
 // Regression: in a directory that can be listed but not searched every
 // entry became an empty file of an invalid date, and the duplicate search
 // paired them with the real empty files.

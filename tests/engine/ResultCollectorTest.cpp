@@ -255,8 +255,9 @@ TEST_F(ResultCollectorTest, DirectoriesThatCannotBeListed)
     } rows[] = {
         {"start, no permission", EACCES, true, "Zugriff auf /x/y wurde verweigert."},
         {"start, a file or FIFO", ENOTDIR, true, "/x/y enthält eine falsche Pfadangabe."},
-        {"below, no permission", EACCES, false, {}},
-        {"below, not permitted", EPERM, false, {}},
+        // The user must learn which part of the tree was not searched.
+        {"below, no permission", EACCES, false, "Zugriff auf /x/y wurde verweigert."},
+        {"below, not permitted", EPERM, false, "Zugriff auf /x/y wurde verweigert."},
         {"below, vanished", ENOENT, false, {}},
         {"below, swapped for a file", ENOTDIR, false, {}},
         {"below, swapped for a link", ELOOP, false, {}},

@@ -49,8 +49,8 @@ struct ThreadCase
 };
 
 // Files whose reading and hashing workers take on: matches in some, pairs
-// among them, a long file read in pieces, and two that fail (a FIFO and a
-// file a writer holds locked).
+// among them, a long file read in pieces, hard links, and two that fail (a
+// FIFO and a file a writer holds locked).
 class WorkerThreadsTest : public ::testing::TestWithParam<ThreadCase>
 {
 protected:
@@ -65,6 +65,11 @@ protected:
         longText.replace(2 << 20, 4, "Test");
         s_tree->file("long/one.log", longText);
         s_tree->file("long/two.log", longText);
+        // Second paths of files that have copies: each file takes part once.
+        for (const char* name : {"d0/f0.txt", "long/one.log"}) {
+            const QByteArray target = QFile::encodeName(s_tree->path(name));
+            ASSERT_EQ(::link(target.constData(), target + ".link"), 0);
+        }
         s_tree->fifo("pipe");
         s_tree->file("locked.txt", "Demo");
         s_lockFd = ::open(QFile::encodeName(s_tree->path("locked.txt")).constData(), O_RDONLY | O_CLOEXEC);

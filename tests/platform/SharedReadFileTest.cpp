@@ -48,6 +48,26 @@ TEST(SharedReadFileTest, ReadsSeeksAndCloses)
     EXPECT_FALSE(file.isOpen());
 }
 
+// A file of size 0 at open stands in for a pseudo-file: Read stops at the
+// size, ReadPastSize sees what the file yields.
+TEST(SharedReadFileTest, ReadPastSizeSeesDataBeyondTheSizeAtOpen)
+{
+    TempTree tree;
+    const QString path = tree.file("grows.txt");
+    SharedReadFile file;
+    file.Open(QFile::encodeName(path), path);
+    QFile writer(path);
+    ASSERT_TRUE(writer.open(QIODevice::Append));
+    writer.write("data");
+    writer.close();
+    char buffer[8] = {};
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
+    ASSERT_EQ(file.ReadPastSize(buffer, 2), 2u);
+    EXPECT_EQ(QByteArray(buffer, 2), QByteArray("da"));
+    EXPECT_EQ(file.ReadPastSize(buffer, sizeof buffer), 2u);
+    EXPECT_EQ(file.ReadPastSize(buffer, sizeof buffer), 0u);
+}
+
 TEST(SharedReadFileTest, RefusesWhatCannotBeRead)
 {
     TempTree tree;
