@@ -48,6 +48,8 @@ TEST(RunTextsTest, ErrorRowOfEachStageAndFailure)
         {"checksum: short read", path, Stage::Checksum, other(Kind::ShortRead), checksum + ": Lesefehler"},
         {"checksum: locked", path, Stage::Checksum, file(FileErrorCause::SharingViolation),
          checksum + ": Freigabeverletzung beim Zugriff auf " + path + "."},
+        {"checksum: size 0 yet data", path, Stage::Checksum, other(Kind::DataAtSizeZero),
+         checksum + ": " + path + QString::fromUtf8(" meldet die Größe 0, liefert beim Lesen aber Daten.")},
         {"checksum: long path stays whole", longPath, Stage::Checksum, ReadFailure::fromErrno(ENOENT),
          checksum + ": " + longPath + " wurde nicht gefunden."},
     };
