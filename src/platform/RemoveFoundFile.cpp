@@ -2,7 +2,10 @@
 
 #include <QList>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -90,19 +93,60 @@ bool isUnchanged(const struct stat& info, const FileIdentity& identity, std::uin
            && static_cast<std::uint64_t>(info.st_size) == size;
 }
 
+// A name beside the file for the moment of its last check: on its file
+// system, unique for this process, and beginning with the file's own name
+// where that fits.
+QByteArray asideName(const QByteArray& name)
+{
+    static std::atomic<unsigned> counter{0};
+    const QByteArray suffix = ".varemo-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(counter++);
+    return name.size() + suffix.size() <= NAME_MAX ? name + suffix : suffix;
+}
+
+// Renames whatever is at from now, never replacing an entry at to.
+int moveWithin(int directory, const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(directory, from.constData(), directory, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // NFS and some FUSE mounts know no RENAME_NOREPLACE; the name is ours.
+    struct stat info {};
+    if (::fstatat(directory, to.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(directory, from.constData(), directory, to.constData()) == 0 ? 0 : errno;
+}
+
+// Checking a name and then unlinking it would remove a file renamed over it
+// in between. So the file is first moved aside: what lies there is fixed,
+// and only that is checked and removed. A file that is not the one found
+// goes back, or, when its name was taken again meanwhile, stays beside it.
+Removal removeAside(int directory, const QByteArray& name, const FileIdentity& identity, std::uint64_t size)
+{
+    const QByteArray aside = asideName(name);
+    if (const int error = moveWithin(directory, name, aside))
+        return failed(error);
+    struct stat info {};
+    const bool found = ::fstatat(directory, aside.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                       && !S_ISDIR(info.st_mode) && isUnchanged(info, identity, size);
+    if (found && ::unlinkat(directory, aside.constData(), 0) == 0)
+        return {Outcome::Removed};
+    const int error = errno;
+    moveWithin(directory, aside, name);
+    return found ? failed(error) : Removal{Outcome::ChangedSinceSearch};
+}
+
+// The first check refuses a changed file without touching it.
 Removal removeChecked(int directory, const QByteArray& name, const FileIdentity& identity, std::uint64_t size)
 {
-    struct stat info
-    {};
+    struct stat info {};
     if (::fstatat(directory, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return failed(errno);
     if (S_ISDIR(info.st_mode))
         return failed(EISDIR);
     if (!isUnchanged(info, identity, size))
         return {Outcome::ChangedSinceSearch};
-    if (::unlinkat(directory, name.constData(), 0) != 0)
-        return failed(errno);
-    return {Outcome::Removed};
+    return removeAside(directory, name, identity, size);
 }
 
 }  // namespace

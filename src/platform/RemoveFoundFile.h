@@ -37,7 +37,10 @@ struct Removal
 // directory swapped for a link never leads the removal elsewhere. Paths
 // longer than PATH_MAX work: they are resolved one component at a time.
 //
-// Between the last check and the unlink a racing writer could still swap the
-// name; no Linux call removes a name only if it names a given inode.
+// No Linux call removes a name only while it names a given inode, so the
+// file is renamed aside within its directory for its last check and removed
+// under that name; a file renamed over the found one at that moment is never
+// the one removed. Should its name have been taken again before it can go
+// back, it stays under the aside name (its own name plus ".varemo-...").
 Removal RemoveFoundFile(const SearchRoot& root, const QByteArray& nativePath, const FileIdentity& identity,
                         std::uint64_t size);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <climits>
@@ -69,6 +71,19 @@ bool exists(const QByteArray& path)
 Removal removeSeen(const SearchRoot& root, const QByteArray& path, const Seen& before)
 {
     return RemoveFoundFile(root, path, before.identity, before.size);
+}
+
+// Names a removal left beside a file; there should be none.
+QStringList asideNames(const QString& root)
+{
+    QStringList names;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (it.next().contains(".varemo-"))
+            names.append(it.filePath());
+    }
+    return names;
 }
 
 void setTime(const QByteArray& path, std::int64_t seconds)
@@ -196,6 +211,7 @@ TEST(RemoveFoundFileTest, RemovesOnlyTheFileTheSearchSaw)
         }
         for (const char* kept : c.kept)
             EXPECT_TRUE(exists(t.at(kept))) << kept;
+        EXPECT_EQ(asideNames(t.tree.root()), QStringList());
     }
 }
 
