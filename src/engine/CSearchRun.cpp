@@ -10,6 +10,7 @@
 #include "engine/ResultCollector.h"
 #include "engine/SizeTextToBytes.h"
 #include "engine/SplitList.h"
+#include "engine/StartDirectory.h"
 #include "engine/WalkDirectory.h"
 #include "framework/CDocument.h"
 #include "framework/StringTable.h"
@@ -75,11 +76,12 @@ bool CSearchRun::Run(CFormValues values, // NOLINT(performance-unnecessary-value
     BusyScope busy(m_busy);
     m_feedback.SetFileCount(0);
     m_feedback.m_bCancel.store(false);
-    m_document.UpdateAllViews(m_sender, HINT_CLEAR);
+    StartDirectory start(bounds.nativeDirectory);
+    AnnounceClear(start.Root());
 
     const QStringList strings = SplitList(values.m_strSuchstrings);
     CSearchData request;
-    Walk(values, bounds, strings, request);
+    Walk(values, bounds, strings, request, start);
     MatchContent(values, strings, request);
     if (values.m_bDuplicates) {
         CDuplicatePass pass(m_feedback, m_document, m_sender, m_ticks);
@@ -122,8 +124,18 @@ bool CSearchRun::ConvertSizes(const CFormValues& values, Bounds& bounds)
     return true;
 }
 
-void CSearchRun::Walk(const CFormValues& values, const Bounds& bounds, const QStringList& strings,
-                      CSearchData& request)
+// The lists empty themselves; the result list keeps the start directory for
+// the checks before a removal.
+void CSearchRun::AnnounceClear(const SearchRoot& root)
+{
+    CHint hint;
+    hint.m_nativePath = root.nativePath;
+    hint.m_identity = root.identity;
+    m_document.UpdateAllViews(m_sender, HINT_CLEAR, &hint);
+}
+
+void CSearchRun::Walk(const CFormValues& values, const Bounds& bounds, const QStringList& strings, CSearchData& request,
+                      StartDirectory& start)
 {
     request.m_bUseDate = values.m_bUseDate;
     request.m_dateFrom = values.m_dateFrom;
@@ -142,6 +154,7 @@ void CSearchRun::Walk(const CFormValues& values, const Bounds& bounds, const QSt
     WalkContext context;
     context.bRecursive = values.m_bSubdirectories;
     context.bIncludeDirectories = values.m_bDirectoryNames;
+    context.startDirectoryFd = start.Release();
     WalkDirectory(bounds.nativeDirectory, context, collector);
 }
 

@@ -18,6 +18,8 @@ class CRunFeedback;
 class CSearchData;
 class CSearchErgebnis;
 class CView;
+class StartDirectory;
+struct SearchRoot;
 struct SortKey;
 
 // One search run: validates the form's values, walks the tree, matches the
@@ -62,7 +64,9 @@ private:
 
     bool Validate(const CFormValues& values, const QByteArray& nativeDirectory, Bounds& bounds);
     bool ConvertSizes(const CFormValues& values, Bounds& bounds);
-    void Walk(const CFormValues& values, const Bounds& bounds, const QStringList& strings, CSearchData& request);
+    void AnnounceClear(const SearchRoot& root);
+    void Walk(const CFormValues& values, const Bounds& bounds, const QStringList& strings, CSearchData& request,
+              StartDirectory& start);
     // What reading one record found; prepared on any thread.
     struct ContentOutcome
     {

@@ -6,11 +6,11 @@
 #include "model/CVaremoDoc.h"
 #include "model/HintCodes.h"
 #include "model/SortKey.h"
-#include "util/ColumnWidener.h"
+#include "platform/RemoveFoundFile.h"
+#include "ui/RemovalFailureText.h"
 #include "ui/ResultTableModel.h"
+#include "util/ColumnWidener.h"
 #include "util/FileLauncher.h"
-#include "util/GetSystemErrorText.h"
-#include "util/NativeFile.h"
 #include "util/RowToReveal.h"
 #include "util/SetReportStyle.h"
 
@@ -91,6 +91,9 @@ void CVaremoView::OnUpdate(CView*, int code, CObject* object)
         break;
     case HINT_CLEAR:
         DeleteAllRows();
+        // The run's start directory, which every removal checks first.
+        if (hint)
+            m_pModel->SetRoot({hint->m_nativePath, hint->m_identity});
         emit fileCountChanged(0);
         break;
     case HINT_RESULT_COUNT:
@@ -200,8 +203,9 @@ void CVaremoView::OnDeleteMarked()
     m_doc.UpdateAllViews(nullptr, HINT_DELETE_MARKED);
 }
 
-// From the last selected row to the first; a file that cannot go is named
-// with the system's reason and keeps its row, the others are still tried.
+// From the last selected row to the first; a file that cannot go (changed
+// since the search, its path swapped for a link, a failed call) is named
+// with the reason and keeps its row, the others are still tried.
 void CVaremoView::DeleteMarkedFiles()
 {
     m_pModel->FlushPending();
@@ -214,14 +218,15 @@ void CVaremoView::DeleteMarkedFiles()
     std::vector<int> deleted;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const ResultRow& row = m_pModel->Row(*it);
-        const int error = NativeFile::Delete(row.NativePath());
-        if (error == 0) {
+        const Removal removal = RemoveFoundFile(m_pModel->Root(), row.NativePath(), row.m_identity,
+                                                static_cast<std::uint64_t>(row.m_nSize));
+        if (removal.outcome == Removal::Outcome::Removed) {
             deleted.push_back(*it);
             continue;
         }
         QString text = LoadString(IDS_DELETE_FAILED);
         text.replace(text.indexOf(QLatin1String("%s")), 2, row.FullPath());
-        text.replace(text.indexOf(QLatin1String("%s")), 2, GetSystemErrorText(error));
+        text.replace(text.indexOf(QLatin1String("%s")), 2, RemovalFailureText(removal));
         m_showError(text);
     }
     std::reverse(deleted.begin(), deleted.end());

@@ -45,6 +45,7 @@ void ResultTableModel::Clear()
     beginResetModel();
     std::vector<ResultRow>().swap(m_rows);
     m_nShown = 0;
+    m_root = {};
     endResetModel();
 }
 

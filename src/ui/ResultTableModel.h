@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ResultRow.h"
+#include "platform/RemoveFoundFile.h"
 
 #include <QAbstractTableModel>
 
@@ -27,8 +28,13 @@ public:
     void AppendResult(const CHint& hint);
     // Inserts the queued rows now.
     void FlushPending();
-    // Removes every row, the queued ones too, and gives their memory back.
+    // Removes every row, the queued ones too, and gives their memory back;
+    // forgets the start directory.
     void Clear();
+    // The start directory of the run the rows come from; every run clears the
+    // list first, so one root serves all rows.
+    void SetRoot(const SearchRoot& root) { m_root = root; }
+    const SearchRoot& Root() const { return m_root; }
     // Stable sort under a key list ended by SORT_END; selections follow
     // their rows.
     void Sort(const SortKey* keys);
@@ -52,4 +58,5 @@ private:
     std::vector<ResultRow> m_rows;  // shown ones first, then the pending ones
     int m_nShown = 0;
     bool m_bFlushQueued = false;
+    SearchRoot m_root;
 };

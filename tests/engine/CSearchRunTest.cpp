@@ -20,6 +20,7 @@
 #include <vector>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -62,7 +63,7 @@ TEST_F(SearchRunTest, RunThatFindsNothingBroadcastsClearCountsAndSort)
     EXPECT_EQ(view.codes(), std::vector<int>({HINT_CLEAR, HINT_RESULT_COUNT, HINT_ERROR_COUNT, HINT_SORT}));
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(view.m_broadcasts[i].sender, &sender);
-        EXPECT_FALSE(view.m_broadcasts[i].hasHint);
+        EXPECT_EQ(view.m_broadcasts[i].hasHint, i == 0);  // the clear names the start directory
         EXPECT_TRUE(view.m_broadcasts[i].busy);
     }
     EXPECT_EQ(view.m_broadcasts[3].sender, nullptr);
@@ -455,6 +456,22 @@ TEST_F(SearchRunTest, DirectoryOutOfDescriptorsIsAnErrorRow)
                && view.paths(HINT_ADD_ERROR) == QStringList({tree.path("sub")})
                && view.hints(HINT_ADD_ERROR)[0]->m_strText == message;
     }));
+}
+
+// The result list checks every removal against the directory that was
+// walked: a start given through a link is the link's target.
+TEST_F(SearchRunTest, ClearNamesTheStartDirectoryThatWasWalked)
+{
+    tree.file("baum/a.txt", "x");
+    tree.symlink("zum-baum", "baum");
+    values.m_strDirectory = tree.path("zum-baum//");
+    ASSERT_TRUE(run());
+    const CHint& clear = view.m_broadcasts.front().hint;
+    EXPECT_EQ(clear.m_nativePath, tree.nativePath("zum-baum"));
+    struct stat walked {};
+    ASSERT_EQ(::stat(tree.nativePath("baum").constData(), &walked), 0);
+    EXPECT_EQ(clear.m_identity, FileIdentity::FromStat(walked));
+    EXPECT_EQ(view.paths(HINT_ADD_RESULT), QStringList{tree.path("zum-baum/a.txt")});
 }
 
 // Opening a document while the run lets the user act rewrites the form.

@@ -6,7 +6,6 @@
 #include "support/TempTree.h"
 #include "util/ColumnWidener.h"
 #include "util/GetSystemErrorText.h"
-#include "util/NativeFile.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -257,9 +256,38 @@ TEST_F(CVaremoViewTest, KeyboardSelectsAllAndCopiesFullPaths)
     EXPECT_EQ(QApplication::clipboard()->text(), "/d/a.txt\n/e/b\n/f/c.tar.gz");
 }
 
+// The rows come from a run below the tree, as a search announces them.
 class CVaremoViewDeleteTest : public ResultListFixture
 {
 protected:
+    CVaremoViewDeleteTest()
+    {
+        struct stat info {};
+        ::stat(tree.nativeRoot().constData(), &info);
+        CHint clear;
+        clear.m_nativePath = tree.nativeRoot();
+        clear.m_identity = FileIdentity::FromStat(info);
+        doc.UpdateAllViews(nullptr, HINT_CLEAR, &clear);
+    }
+    // With the identity and size the search saw (none for a missing path).
+    void announceFound(const QByteArray& nativePath)
+    {
+        struct stat info {};
+        CHint hint = resultHint(QFile::decodeName(nativePath));
+        hint.m_nativePath = nativePath;
+        if (::lstat(nativePath.constData(), &info) == 0) {
+            hint.m_identity = FileIdentity::FromStat(info);
+            hint.m_nSize = static_cast<std::uint64_t>(info.st_size);
+        }
+        announce(hint);
+    }
+    void addFound(const QStringList& paths)
+    {
+        for (const QString& path : paths)
+            announceFound(QFile::encodeName(path));
+        QCoreApplication::processEvents();
+    }
+
     TempTree tree;
 };
 
@@ -269,7 +297,7 @@ TEST_F(CVaremoViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
     const QString first = tree.file("eins.txt", "1");
     const QString middle = tree.dir("zwei");
     const QString last = tree.file("drei", "3");
-    addRows({tree.path("vorher.txt"), first, middle, last});
+    addFound({tree.path("vorher.txt"), first, middle, last});
     selectRows({1, 2, 3});
 
     answer = false;
@@ -292,9 +320,7 @@ TEST_F(CVaremoViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
 TEST_F(CVaremoViewDeleteTest, NameThatIsNotUtf8IsDeletedByItsBytes)
 {
     const QByteArray native = tree.rawFile("caf\xe9 1.txt", "x");
-    CHint hint = resultHint(QFile::decodeName(native));
-    hint.m_nativePath = native;
-    announce(hint);
+    announceFound(native);
     QCoreApplication::processEvents();
     selectRows({0});
     view.OnDeleteMarked();
