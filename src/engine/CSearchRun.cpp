@@ -7,28 +7,18 @@
 #include "engine/ResultCollector.h"
 #include "engine/RunSink.h"
 #include "engine/SearchQuery.h"
+#include "engine/StartDirectory.h"
 #include "engine/WalkDirectory.h"
 #include "model/CSearchErgebnisArray.h"
 #include "model/SortKey.h"
 
 #include <utility>
 
-#include <sys/stat.h>
 
 namespace {
 
 constexpr SortKey NAME_ORDER[] = {{COL_DIRECTORY, 1}, {COL_FILENAME, 1}, {COL_EXTENSION, 1}, {SORT_END, 0}};
 constexpr SortKey DUPLICATE_ORDER[] = {{COL_CHECKSUM, 1}, {COL_SIZE, 1}, {COL_FILENAME, 1}, {SORT_END, 0}};
-
-// The start directory as the walk enters it: links followed.
-RunStart runStart(const SearchQuery& query)
-{
-    RunStart start{query.nativeDirectory(), {}};
-    struct stat info {};
-    if (::stat(start.nativeDirectory.constData(), &info) == 0)
-        start.directoryIdentity = FileIdentity::FromStat(info);
-    return start;
-}
 
 }  // namespace
 
@@ -41,19 +31,22 @@ const SortKey* CSearchRun::FinalSortKeys(bool duplicates)
     return duplicates ? DUPLICATE_ORDER : NAME_ORDER;
 }
 
+// The start directory is opened once: the walk lists that very directory,
+// and the lists keep its identity for the checks before a removal.
 void CSearchRun::Run(const SearchQuery& query, std::stop_token stop)
 {
-    m_sink.onStarted(runStart(query));
-    Search(query, stop);
+    StartDirectory start(query.nativeDirectory());
+    m_sink.onStarted({start.Root()});
+    Search(query, start, stop);
     m_sink.onFinished({stop.stop_requested(), FinalSortKeys(query.findsDuplicates())});
 }
 
 // The records live only here: a million of them take a while to free, and
 // the run's end is reported once they are gone.
-void CSearchRun::Search(const SearchQuery& query, std::stop_token stop)
+void CSearchRun::Search(const SearchQuery& query, StartDirectory& start, std::stop_token stop)
 {
     CSearchErgebnisArray results;
-    Walk(query, results, stop);
+    Walk(query, start, results, stop);
     MatchContent(query, results, stop);
     if (query.findsDuplicates()) {
         CDuplicatePass pass(m_sink, stop, m_ticks);
@@ -62,12 +55,14 @@ void CSearchRun::Search(const SearchQuery& query, std::stop_token stop)
     }
 }
 
-void CSearchRun::Walk(const SearchQuery& query, CSearchErgebnisArray& results, std::stop_token stop)
+void CSearchRun::Walk(const SearchQuery& query, StartDirectory& start, CSearchErgebnisArray& results,
+                      std::stop_token stop)
 {
     ResultCollector collector(query, results, m_sink, std::move(stop), m_ticks);
     WalkContext context;
     context.bRecursive = query.isRecursive();
     context.bIncludeDirectories = query.includesDirectories();
+    context.startDirectoryFd = start.Release();
     WalkDirectory(query.nativeDirectory(), context, collector);
 }
 

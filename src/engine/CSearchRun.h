@@ -11,6 +11,7 @@ class CSearchErgebnis;
 class CSearchErgebnisArray;
 class RunSink;
 class SearchQuery;
+class StartDirectory;
 struct SortKey;
 
 // One search run: walks the tree, matches the content, optionally pairs
@@ -48,8 +49,8 @@ private:
         OpenedFileStatus opened;
     };
 
-    void Search(const SearchQuery& query, std::stop_token stop);
-    void Walk(const SearchQuery& query, CSearchErgebnisArray& results, std::stop_token stop);
+    void Search(const SearchQuery& query, StartDirectory& start, std::stop_token stop);
+    void Walk(const SearchQuery& query, StartDirectory& start, CSearchErgebnisArray& results, std::stop_token stop);
     void MatchContent(const SearchQuery& query, CSearchErgebnisArray& results, std::stop_token stop);
     static std::vector<CContentMatcher> MakeMatchers(int count, std::stop_token stop);
     static ContentOutcome ReadRecord(const SearchQuery& query, const CSearchErgebnis& record,

@@ -20,8 +20,7 @@ constexpr std::size_t LISTING_CHUNK = 32 * 1024;
 // walk reopens it through ".." when it comes back. Enough for every tree
 // of ordinary depth never to reopen anything.
 constexpr std::size_t OPEN_DIRECTORY_LIMIT = 32;
-// O_NONBLOCK: a start directory that is in fact a FIFO must not block.
-constexpr int DIRECTORY_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+constexpr int DIRECTORY_FLAGS = WALK_DIRECTORY_FLAGS;
 
 bool isDotOrDotDot(const char* name)
 {
@@ -108,6 +107,7 @@ private:
     void Descend(const char* name);
     // Pushes a frame for the directory at the end of the path and lists it.
     void Enter(int parentFd, const char* name);
+    int Open(int parentFd, const char* name) const;
     void List(Frame& frame);
     void PushOutShallowest();
     void Leave();
@@ -167,15 +167,24 @@ void TreeWalk::Descend(const char* name)
     Enter(m_frames.back().fd, name);
 }
 
+// O_NOFOLLOW: a directory swapped for a link since the listing is not
+// entered. The start directory may be a link.
+int TreeWalk::Open(int parentFd, const char* name) const
+{
+    if (parentFd != AT_FDCWD)
+        return ::openat(parentFd, name, DIRECTORY_FLAGS | O_NOFOLLOW);
+    if (m_context.startDirectoryFd >= 0)
+        return m_context.startDirectoryFd;
+    return ::openat(AT_FDCWD, name, DIRECTORY_FLAGS);
+}
+
 void TreeWalk::Enter(int parentFd, const char* name)
 {
     // The frame is there before the descriptor, so that it is closed however
     // the walk is left.
     Frame& frame = m_frames.emplace_back();
     frame.pathLength = m_path.size();
-    // O_NOFOLLOW: a directory swapped for a link since the listing is not
-    // entered. The start directory may be a link.
-    frame.fd = ::openat(parentFd, name, DIRECTORY_FLAGS | (parentFd == AT_FDCWD ? 0 : O_NOFOLLOW));
+    frame.fd = Open(parentFd, name);
     if (frame.fd < 0) {
         const int error = errno;
         const bool start = m_frames.size() == 1;

@@ -4,11 +4,21 @@
 
 #include <QByteArray>
 
+#include <fcntl.h>
+
+// How the walk opens a directory. O_NONBLOCK: a start directory that is in
+// fact a FIFO must not block.
+constexpr int WALK_DIRECTORY_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+
 // Filled by the run and handed to WalkDirectory.
 struct WalkContext
 {
     bool bRecursive = false;           // enter subdirectories
     bool bIncludeDirectories = false;  // report directories as entries too
+    // The start directory as the caller opened it (WALK_DIRECTORY_FLAGS),
+    // listed instead of opening it by name, and closed by the walk; -1: the
+    // walk opens it by name.
+    int startDirectoryFd = -1;
 };
 
 // What a walk came to.

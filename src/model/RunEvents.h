@@ -3,6 +3,7 @@
 #include "model/SortKey.h"
 #include "platform/FileError.h"
 #include "platform/FileIdentity.h"
+#include "platform/RemoveFoundFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -55,11 +56,10 @@ enum class RunPhase : unsigned char {
     DuplicateTest,  // the duplicate pass
 };
 
-// Where a run that passed validation starts.
+// Where a run that passed validation starts: the start directory it walks.
 struct RunStart
 {
-    QByteArray nativeDirectory;  // normalised, as walked
-    FileIdentity directoryIdentity;
+    SearchRoot root;
 };
 
 // How a run ended; it always ends with this, cancelled or not.

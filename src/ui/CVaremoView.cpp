@@ -4,11 +4,11 @@
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "model/SortKey.h"
-#include "util/ColumnWidener.h"
+#include "platform/RemoveFoundFile.h"
+#include "ui/RemovalFailureText.h"
 #include "ui/ResultTableModel.h"
+#include "util/ColumnWidener.h"
 #include "util/FileLauncher.h"
-#include "util/GetSystemErrorText.h"
-#include "util/NativeFile.h"
 #include "util/RowToReveal.h"
 #include "util/SetReportStyle.h"
 
@@ -158,15 +158,17 @@ void CVaremoView::ShowStartFailure(const QString& command)
     m_showError(FormatString(IDS_START_FAILED, command));
 }
 
-// From the last selected row to the first; a file that cannot go is named
-// with the system's reason and keeps its row, the others are still tried.
-// The rows are taken as they are when asked: the list may change behind the
-// question (rows of a run coming in, its final sort).
+// From the last selected row to the first; a file that cannot go (changed
+// since the search, its path swapped for a link, a failed call) is named
+// with the reason and keeps its row, the others are still tried. The rows
+// are taken as they are when asked: the list may change behind the question
+// (rows of a run coming in, its final sort).
 void CVaremoView::OnDeleteMarked()
 {
     std::vector<ResultRow> marked;
     for (int row : SelectedRows())
         marked.push_back(m_pModel->Row(row));
+    const SearchRoot root = m_pModel->Root();
     if (marked.empty())
         return;
     const QString question =
@@ -175,14 +177,14 @@ void CVaremoView::OnDeleteMarked()
         return;
     QSet<QByteArray> deleted;
     for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
-        const int error = NativeFile::Delete(it->NativePath());
-        if (error == 0) {
+        const Removal removal = RemoveFoundFile(root, it->NativePath(), it->m_identity, it->m_nSize);
+        if (removal.outcome == Removal::Outcome::Removed) {
             deleted.insert(it->NativePath());
             continue;
         }
         QString text = LoadString(IDS_DELETE_FAILED);
         text.replace(text.indexOf(QLatin1String("%s")), 2, it->FullPath());
-        text.replace(text.indexOf(QLatin1String("%s")), 2, GetSystemErrorText(error));
+        text.replace(text.indexOf(QLatin1String("%s")), 2, RemovalFailureText(removal));
         m_showError(text);
     }
     RemoveRowsOf(deleted);

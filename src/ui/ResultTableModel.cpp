@@ -68,6 +68,7 @@ void ResultTableModel::Clear()
     // A sort that still reads the old rows keeps them until it is done.
     Retire(std::exchange(m_rows, std::make_shared<Rows>()));
     Rows().swap(m_tail);
+    m_root = {};
     endResetModel();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/ResultRow.h"
-#include "model/RunEvents.h"
 #include "model/SortKey.h"
+#include "platform/RemoveFoundFile.h"
 
 #include <QAbstractTableModel>
 
@@ -27,18 +27,19 @@ public:
     ~ResultTableModel() override;
 
     void AppendRows(std::vector<ResultRow> rows);
-    // Removes every row and gives their memory back.
+    // Removes every row and gives their memory back; forgets the start
+    // directory.
     void Clear();
+    // The start directory of the run the rows come from; every run clears the
+    // list first, so one root serves all rows.
+    void SetRoot(const SearchRoot& root) { m_root = root; }
+    const SearchRoot& Root() const { return m_root; }
     // Starts a stable sort under a key list ended by SORT_END; selections
     // follow their rows. A sort asked for while one runs follows it.
     void Sort(const SortKey* keys);
     bool isSorting() const { return m_sortThread.joinable(); }
     // Removes the rows at the given places (ascending, without repeats).
     void RemoveRows(const std::vector<int>& ascendingRows);
-
-    // Where the rows' run started (for the checks before a removal).
-    void SetRunStart(const RunStart& start) { m_runStart = start; }
-    const RunStart& GetRunStart() const { return m_runStart; }
 
     const ResultRow& Row(int row) const;
     int RowCount() const { return static_cast<int>(m_rows->size() + m_tail.size()); }
@@ -67,7 +68,7 @@ private:
 
     std::shared_ptr<Rows> m_rows = std::make_shared<Rows>();
     Rows m_tail;  // appended while a sort runs
-    RunStart m_runStart;
+    SearchRoot m_root;
     std::vector<SortKey> m_sortKeys;     // of the sort running
     std::vector<SortKey> m_nextSortKeys;  // asked for while it runs; empty: none
     // Counts Clear and RemoveRows: a sort's order fits only the rows it saw.

@@ -192,7 +192,7 @@ bool SearchController::Handle(Event& event)
         m_errors.AppendRows(std::move(*errors));
     } else if (const auto* start = std::get_if<RunStart>(&event.what)) {
         m_results.Clear();
-        m_results.SetRunStart(*start);
+        m_results.SetRoot(start->root);
         m_errors.Clear();
         emit started(*start);
     } else if (const auto* status = std::get_if<Status>(&event.what)) {

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -120,6 +121,38 @@ protected:
         action->trigger();
         idle();
     }
+    // The delete command with every message box answered: Yes to the
+    // question, OK to each message that follows; returns those messages.
+    QStringList deleteSelectedRows()
+    {
+        QStringList messages;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&messages] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                yes->click();
+                return;
+            }
+            messages.append(box->text());
+            box->button(QMessageBox::Ok)->click();
+        });
+        answer.start();
+        command("32773");
+        return messages;
+    }
+    void searchFor(const QString& names)
+    {
+        type("2006", tree.path("start"));
+        type("2001", names);
+        search();
+    }
+    void move(const char* from, const char* to)
+    {
+        ASSERT_EQ(::rename(tree.nativePath(from).constData(), tree.nativePath(to).constData()), 0) << from;
+    }
     QStringList resultNames() const
     {
         QStringList names;
@@ -180,6 +213,54 @@ TEST_F(WholeWindowTest, SearchSortAndDeleteThroughTheWindow)
     command("32773");
     EXPECT_FALSE(QFile::exists(tree.path("docs/kopie.txt")));
     EXPECT_EQ(resultNames(), QStringList{"/docs/Bericht.txt"});
+    EXPECT_EQ(pane("129"), "1");
+}
+
+QString deleteFailed(const QString& path, const QString& reason)
+{
+    return "Fehler beim Löschen der Datei:\n" + path + "\n" + reason + "\n";
+}
+
+TEST_F(WholeWindowTest, DeleteNeverFollowsADirectorySwappedForALink)
+{
+    ASSERT_TRUE(start());
+    tree.file("start/sub/keep.txt", "gefunden");
+    tree.file("elsewhere/keep.txt", "fremd");
+    searchFor("keep.txt");
+    ASSERT_EQ(resultNames(), QStringList{"/start/sub/keep.txt"});
+
+    move("start/sub", "start/sub.orig");
+    tree.symlink("start/sub", tree.nativePath("elsewhere"));
+    results->selectRow(0);
+    const QStringList messages = deleteSelectedRows();
+    EXPECT_TRUE(QFile::exists(tree.path("elsewhere/keep.txt")));
+    EXPECT_TRUE(QFile::exists(tree.path("start/sub.orig/keep.txt")));
+    EXPECT_EQ(messages, QStringList{deleteFailed(tree.path("start/sub/keep.txt"),
+                                                 "Der Pfad führt über eine symbolische Verknüpfung oder ein seit der "
+                                                 "Suche ersetztes Verzeichnis; die Datei wird nicht gelöscht.")});
+    EXPECT_EQ(resultNames(), QStringList{"/start/sub/keep.txt"});
+}
+
+TEST_F(WholeWindowTest, DeleteKeepsAFileThatReplacedTheOneFound)
+{
+    ASSERT_TRUE(start());
+    tree.file("start/r.txt", "alt\n");
+    tree.file("start/s.txt", "bleibt\n");
+    searchFor("?.txt");
+    ASSERT_EQ(resultNames(), (QStringList{"/start/r.txt", "/start/s.txt"}));
+
+    tree.file("start/r.new", "NEW\n");
+    move("start/r.new", "start/r.txt");
+    results->selectAll();
+    const QStringList messages = deleteSelectedRows();
+    QFile replaced(tree.path("start/r.txt"));
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_EQ(replaced.readAll(), "NEW\n");
+    EXPECT_FALSE(QFile::exists(tree.path("start/s.txt")));
+    EXPECT_EQ(messages, QStringList{deleteFailed(tree.path("start/r.txt"), "Die Datei wurde seit der Suche "
+                                                                           "verändert oder ersetzt; sie wird nicht "
+                                                                           "gelöscht.")});
+    EXPECT_EQ(resultNames(), QStringList{"/start/r.txt"});
     EXPECT_EQ(pane("129"), "1");
 }
 

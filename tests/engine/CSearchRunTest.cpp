@@ -64,10 +64,10 @@ TEST_F(SearchRunTest, RunThatFindsNothingStartsAndFinishesInTheNameOrder)
     EXPECT_EQ(sink.phaseCalls(), QStringList({"started", "start 0 reading", "stop", "finished"}));
     EXPECT_EQ(sink.sortKeys(), NAME_KEYS);
     ASSERT_TRUE(sink.m_start);
-    EXPECT_EQ(sink.m_start->nativeDirectory, tree.nativeRoot());
+    EXPECT_EQ(sink.m_start->root.nativePath, tree.nativeRoot());
     struct stat info {};
     ASSERT_EQ(::stat(tree.nativeRoot().constData(), &info), 0);
-    EXPECT_EQ(sink.m_start->directoryIdentity, FileIdentity::FromStat(info));
+    EXPECT_EQ(sink.m_start->root.identity, FileIdentity::FromStat(info));
 }
 
 TEST_F(SearchRunTest, ContentPhaseAnnouncesFromTheLastRecordToTheFirst)
@@ -349,6 +349,22 @@ TEST_F(SearchRunTest, DirectoryOutOfDescriptorsIsAnErrorRow)
         return run() && sink.resultPaths() == QStringList({tree.path("top.txt")})
                && sink.errorPaths() == QStringList({tree.path("sub")}) && sink.errorTexts() == QStringList({message});
     }));
+}
+
+// The result list checks every removal against the directory that was
+// walked: a start given through a link is the link's target.
+TEST_F(SearchRunTest, StartNamesTheStartDirectoryThatWasWalked)
+{
+    tree.file("baum/a.txt", "x");
+    tree.symlink("zum-baum", "baum");
+    values.m_strDirectory = tree.path("zum-baum//");
+    ASSERT_TRUE(run());
+    ASSERT_TRUE(sink.m_start);
+    EXPECT_EQ(sink.m_start->root.nativePath, tree.nativePath("zum-baum"));
+    struct stat walked {};
+    ASSERT_EQ(::stat(tree.nativePath("baum").constData(), &walked), 0);
+    EXPECT_EQ(sink.m_start->root.identity, FileIdentity::FromStat(walked));
+    EXPECT_EQ(sink.resultPaths(), QStringList{tree.path("zum-baum/a.txt")});
 }
 
 // Opening a document while the run goes on rewrites the form.

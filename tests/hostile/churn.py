@@ -15,6 +15,18 @@ A digest of bytes that were not read (a file truncated or grown after the
 walk, a link's target, a device) cannot pass. The content search looks for a
 text that only /etc/passwd holds: finding it means a link was followed.
 
+Deletion phase, after both searches of a round: a fresh writer also swaps
+some leaf directories for links to a bait tree outside the searched one
+that holds files of the same names. varemo-churn-remove (built with the
+tests) searches the tree (every other round with a search string, so the
+identities come from the walk and from the content phase's open), waits a
+moment and then removes every row it found, shuffled, through the removal
+the window's delete uses, while the writer goes on. An inventory checks that
+nothing was removed that the search had not found: every file (device,
+inode) that existed at the start or that the writer created, less those
+still there and those the writer itself removed or replaced, must be one the
+remover reports as removed; and the bait tree must be untouched.
+
 Checks per search: exit code 0 (124 = hang under `timeout`, >= 128 or a
 sanitizer report = crash), no such row or pair. The last round runs the
 AddressSanitizer build when one is given.
@@ -25,16 +37,19 @@ removed at the end):
     tests/hostile/churn.py BUILD_DIR [ASAN_BUILD_DIR]
         [--files N] [--rounds N] [--timeout SECONDS] [--keep]
 
-BUILD_DIR/src/cli/varemo-cli is the program. Build the sanitizer one with
+BUILD_DIR/src/cli/varemo-cli and BUILD_DIR/tests/varemo-churn-remove are
+the programs. Build the sanitizer ones with `scripts/test.sh --only asan`, or
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVAREMO_BUILD_TESTS=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+      -DVAREMO_BUILD_TESTS=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
       -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-    cmake --build build-asan -j2 --target varemo-cli
+    cmake --build build-asan -j2 --target varemo-cli varemo-churn-remove
 Exit status 0 when every round passed, 1 otherwise.
 """
 
 import argparse
+import collections
+import errno
 import hashlib
 import multiprocessing
 import os
@@ -50,6 +65,10 @@ CLASSES = 16
 SIZES = [0, 1, 13, 100, 4095, 4096, 4097, 10000, 70000]
 SECRET = "root:x:0:"  # in /etc/passwd, never in our streams
 LOGS = 8
+SWAPPED_DIRECTORIES = 20  # leaf directories the deletion phase swaps for links
+DELETE_PAUSE_MS = 1000  # between the remover's search and its removals
+# Set in the deletion phase's writer: every file it creates and removes.
+JOURNAL = None
 
 
 def stream(klass, length):
@@ -74,12 +93,29 @@ def make_tree(root, files, seed):
     return layout
 
 
+def file_key(path):
+    """(device, inode) of a path that is no directory, else None."""
+    try:
+        info = os.lstat(path)
+    except OSError:
+        return None
+    return None if stat.S_ISDIR(info.st_mode) else (info.st_dev, info.st_ino)
+
+
+def journal(event, key):
+    if JOURNAL is not None and key is not None:
+        JOURNAL.write("%s %d %d\n" % (event, key[0], key[1]))
+
+
 def swap_in(path, make):
     """Replaces path atomically by what make creates at a temporary name."""
     temp = path + ".swap"
     remove(temp)
     make(temp)
+    journal("C", file_key(temp))
+    replaced = file_key(path)
     os.rename(temp, path)
+    journal("D", replaced)
 
 
 def remove(path):
@@ -87,7 +123,9 @@ def remove(path):
         if os.path.isdir(path) and not os.path.islink(path):
             shutil.rmtree(path, ignore_errors=True)
         else:
+            key = file_key(path)
             os.unlink(path)
+            journal("D", key)
     except OSError:
         pass
 
@@ -112,6 +150,10 @@ def current_length(path):
 
 def churn_once(rng, layout):
     path, klass = rng.choice(layout)
+    churn_path(rng, layout, path, klass)
+
+
+def churn_path(rng, layout, path, klass):
     operation = rng.randrange(9)
     try:
         length = current_length(path)
@@ -157,6 +199,76 @@ def settle(layout, seed):
     for path, klass in layout:
         if current_length(path) is None:
             restore(path, klass, rng.choice(SIZES))
+
+
+def bait_of(directory, root, bait):
+    return os.path.join(bait, os.path.relpath(directory, root))
+
+
+def make_bait(root, bait, layout):
+    """Chooses the leaf directories to swap and mirrors each (same names) in
+    the bait tree; returns them."""
+    leaves = sorted({os.path.dirname(path) for path, _ in layout})
+    chosen = leaves[1 : 1 + SWAPPED_DIRECTORIES]  # the first holds the logs
+    for path, klass in layout:
+        directory = os.path.dirname(path)
+        if directory in chosen:
+            target = os.path.join(bait_of(directory, root, bait), os.path.basename(path))
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "wb") as handle:
+                handle.write(stream(klass, 100))
+    return chosen
+
+
+def toggle_swap(directory, root, bait, swapped):
+    """Swaps a leaf directory for a link to its bait, or back."""
+    try:
+        if directory not in swapped:
+            os.rename(directory, directory + ".orig")
+            swapped.add(directory)
+            os.symlink(bait_of(directory, root, bait), directory)
+            journal("C", file_key(directory))
+        else:
+            if os.path.islink(directory):
+                key = file_key(directory)
+                os.unlink(directory)
+                journal("D", key)
+            os.rename(directory + ".orig", directory)
+            swapped.discard(directory)
+    except OSError:
+        pass
+
+
+def deletion_writer(layout, seed, stop_file, journal_path, root, bait, swaps):
+    """The writer of the deletion phase: swaps leaf directories for links
+    too, and notes every file it creates and removes."""
+    global JOURNAL
+    rng = random.Random(seed)
+    swapped = set()
+    with open(journal_path, "w") as JOURNAL:
+        while not os.path.exists(stop_file):
+            for _ in range(50):
+                if rng.randrange(25) == 0:
+                    toggle_swap(rng.choice(swaps), root, bait, swapped)
+                    continue
+                path, klass = rng.choice(layout)
+                # Through a swapped directory the writer would change the bait.
+                if os.path.dirname(path) not in swapped:
+                    churn_path(rng, layout, path, klass)
+        for directory in list(swapped):
+            toggle_swap(directory, root, bait, swapped)
+
+
+def inventory(roots):
+    """Counts of (device, inode) of everything but directories below roots."""
+    found = collections.Counter()
+    for top in roots:
+        for directory, subdirectories, names in os.walk(top):
+            for name in names + subdirectories:
+                key = file_key(os.path.join(directory, name))
+                if key is not None:
+                    found[key] += 1
+    return found
 
 
 def parse_size(cell):
@@ -207,6 +319,52 @@ class Check:
             self.failures.append("%s: row without a partner: %s" % (label, line))
         return len(groups)
 
+    def deletion(self, label, run, before, journal_path, after):
+        """The remover's outcomes; fails on a file removed that the search
+        had not found (by the inventory) and on an unexpected error."""
+        self.outcome(label, run)
+        outcomes = collections.Counter()
+        claimed = collections.Counter()
+        for line in run.stdout.decode(errors="replace").splitlines():
+            cells = line.split("\t")
+            if len(cells) != 5:
+                self.failures.append("%s: malformed line %r" % (label, line))
+                continue
+            outcome, error, key = cells[0], int(cells[1]), (int(cells[2]), int(cells[3]))
+            if outcome == "removed":
+                claimed[key] += 1
+            elif outcome == "failed":
+                outcome = "failed " + errno.errorcode.get(error, str(error))
+                if error not in (errno.ENOENT, errno.EISDIR):
+                    self.failures.append("%s: unexpected error: %s" % (label, line))
+            outcomes[outcome] += 1
+        created, destroyed = before.copy(), collections.Counter()
+        with open(journal_path) as events:
+            for event in events:
+                kind, device, inode = event.split()
+                (created if kind == "C" else destroyed)[(int(device), int(inode))] += 1
+        for key, count in created.items():
+            if count - after[key] - destroyed[key] > claimed[key]:
+                self.failures.append("%s: removed a file it had not found: device %d inode %d (%d made, %d left, "
+                                     "%d removed by the writer, %d by the remover)"
+                                     % (label, *key, count, after[key], destroyed[key], claimed[key]))
+        return outcomes
+
+
+def sanitizer_env():
+    return dict(os.environ, LC_ALL="C.UTF-8",
+                ASAN_OPTIONS="detect_leaks=0:abort_on_error=1",
+                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+
+
+def stop_writer(churner, stop_file, check, label):
+    open(stop_file, "w").close()
+    churner.join(60)
+    if churner.is_alive():
+        churner.kill()
+        check.failures.append("%s: the writer did not stop" % label)
+    remove(stop_file)
+
 
 def search(program, arguments, timeout, env):
     return subprocess.run(["timeout", "-k", "5", str(timeout), program] + arguments,
@@ -218,9 +376,7 @@ def run_round(number, program, root, layout, check, timeout):
     remove(stop_file)
     churner = multiprocessing.Process(target=writer, args=(layout, number, stop_file))
     churner.start()
-    env = dict(os.environ, LC_ALL="C.UTF-8",
-               ASAN_OPTIONS="detect_leaks=0:abort_on_error=1",
-               UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+    env = sanitizer_env()
     try:
         time.sleep(0.5)
         began = time.monotonic()
@@ -232,15 +388,54 @@ def run_round(number, program, root, layout, check, timeout):
         duplicate_time = time.monotonic() - began
         groups = check.duplicates("round %d duplicates" % number, duplicates)
     finally:
-        open(stop_file, "w").close()
-        churner.join(30)
-        if churner.is_alive():
-            churner.kill()
-        remove(stop_file)
+        stop_writer(churner, stop_file, check, "round %d" % number)
     print("round %2d %-6s content %5.1f s, %5d rows, %4d errors; duplicates %5.1f s, %5d rows in %3d groups, %4d errors"
           % (number, "asan" if "asan" in program else "", content_time, content.stdout.count(b"\n"),
              content.stderr.count(b"\n"), duplicate_time, duplicates.stdout.count(b"\n"), groups,
              duplicates.stderr.count(b"\n")), flush=True)
+
+
+def restore_swaps(swaps):
+    """Puts back swapped directories a stopped writer left behind."""
+    for directory in swaps:
+        if os.path.isdir(directory + ".orig"):
+            if os.path.islink(directory):
+                os.unlink(directory)
+            os.rename(directory + ".orig", directory)
+
+
+def run_deletion(number, remover, root, swaps, layout, check, timeout):
+    base = os.path.dirname(root)
+    bait_root = os.path.join(base, "bait")
+    label = "round %d deletion" % number
+    stop_file = os.path.join(base, "stop-deletion-%d" % number)
+    journal_path = os.path.join(base, "journal-%d" % number)
+    remove(stop_file)
+    before, bait_before = inventory([root]), inventory([bait_root])
+    churner = multiprocessing.Process(target=deletion_writer,
+                                      args=(layout, 1000 + number, stop_file, journal_path, root, bait_root, swaps))
+    churner.start()
+    arguments = ["--pause-ms", str(DELETE_PAUSE_MS), "--seed", str(number)]
+    if number % 2 == 0:
+        arguments += ["--strings", "-a"]  # in every stream of 5 bytes and more
+    try:
+        time.sleep(0.5)
+        began = time.monotonic()
+        run = search(remover, arguments + [root], timeout, sanitizer_env())
+        took = time.monotonic() - began
+    finally:
+        stop_writer(churner, stop_file, check, label)
+        restore_swaps(swaps)
+    outcomes = check.deletion(label, run, before, journal_path, inventory([root]))
+    if inventory([bait_root]) != bait_before:
+        check.failures.append("%s: a removal went through a swapped directory into the bait" % label)
+    for directory, subdirectories, names in os.walk(root):
+        for name in names + subdirectories:
+            if ".varemo-" in name:
+                check.failures.append("%s: left beside its file: %s" % (label, os.path.join(directory, name)))
+    print("round %2d %-6s deletion %5.1f s%s: %s"
+          % (number, "asan" if "asan" in remover else "", took, " (with a search string)" if number % 2 == 0 else "",
+             ", ".join("%d %s" % (count, name) for name, count in sorted(outcomes.items()))), flush=True)
 
 
 def main():
@@ -252,22 +447,25 @@ def main():
     parser.add_argument("--timeout", type=int, default=300)
     parser.add_argument("--keep", action="store_true", help="keep the tree")
     options = parser.parse_args()
-    program = os.path.join(options.build, "src/cli/varemo-cli")
-    asan = os.path.join(options.asan_build, "src/cli/varemo-cli") if options.asan_build else None
-    for binary in filter(None, [program, asan]):
-        if not os.access(binary, os.X_OK):
-            sys.exit("no program at %s" % binary)
+    builds = list(filter(None, [options.build, options.asan_build]))
+    for build in builds:
+        for binary in ("src/cli/varemo-cli", "tests/varemo-churn-remove"):
+            if not os.access(os.path.join(build, binary), os.X_OK):
+                sys.exit("no program at %s" % os.path.join(build, binary))
 
     base = tempfile.mkdtemp(prefix="varemo-churn-")
     root = os.path.join(base, "tree")
     check = Check()
     try:
         layout = make_tree(root, options.files, 1)
+        swaps = make_bait(root, os.path.join(base, "bait"), layout)
         print("tree of %d files in %s" % (len(layout), root), flush=True)
         for number in range(1, options.rounds + 1):
             settle(layout, number)
-            use = asan if asan and number == options.rounds else program
-            run_round(number, use, root, layout, check, options.timeout)
+            build = builds[-1] if number == options.rounds else builds[0]
+            run_round(number, os.path.join(build, "src/cli/varemo-cli"), root, layout, check, options.timeout)
+            remover = os.path.join(build, "tests/varemo-churn-remove")
+            run_deletion(number, remover, root, swaps, layout, check, options.timeout)
     finally:
         if not options.keep:
             shutil.rmtree(base, ignore_errors=True)

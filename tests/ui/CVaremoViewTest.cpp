@@ -6,7 +6,6 @@
 #include "support/TempTree.h"
 #include "util/ColumnWidener.h"
 #include "util/GetSystemErrorText.h"
-#include "util/NativeFile.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -266,9 +265,34 @@ TEST_F(CVaremoViewTest, KeyboardSelectsAllAndCopiesFullPaths)
     EXPECT_EQ(QApplication::clipboard()->text(), "/d/a.txt\n/e/b\n/f/c.tar.gz");
 }
 
+// The rows come from a run below the tree, as a search announces them.
 class CVaremoViewDeleteTest : public ResultListFixture
 {
 protected:
+    CVaremoViewDeleteTest()
+    {
+        struct stat info {};
+        ::stat(tree.nativeRoot().constData(), &info);
+        view.Rows().SetRoot({tree.nativeRoot(), FileIdentity::FromStat(info)});
+    }
+    // With the identity and size the search saw (none for a missing path).
+    void announceFound(const QByteArray& nativePath)
+    {
+        struct stat info {};
+        ResultRow row = MakeRow(QFile::decodeName(nativePath));
+        row.SetNativePath(nativePath);
+        if (::lstat(nativePath.constData(), &info) == 0) {
+            row.m_identity = FileIdentity::FromStat(info);
+            row.m_nSize = static_cast<std::uint64_t>(info.st_size);
+        }
+        announce(row);
+    }
+    void addFound(const QStringList& paths)
+    {
+        for (const QString& path : paths)
+            announceFound(QFile::encodeName(path));
+    }
+
     TempTree tree;
 };
 
@@ -278,7 +302,7 @@ TEST_F(CVaremoViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
     const QString first = tree.file("eins.txt", "1");
     const QString middle = tree.dir("zwei");
     const QString last = tree.file("drei", "3");
-    addRows({tree.path("vorher.txt"), first, middle, last});
+    addFound({tree.path("vorher.txt"), first, middle, last});
     selectRows({1, 2, 3});
 
     answer = false;
@@ -301,9 +325,7 @@ TEST_F(CVaremoViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
 TEST_F(CVaremoViewDeleteTest, NameThatIsNotUtf8IsDeletedByItsBytes)
 {
     const QByteArray native = tree.rawFile("caf\xe9 1.txt", "x");
-    ResultRow row = MakeRow(QFile::decodeName(native));
-    row.SetNativePath(native);
-    announce(row);
+    announceFound(native);
     selectRows({0});
     view.OnDeleteMarked();
     EXPECT_TRUE(errors.isEmpty());

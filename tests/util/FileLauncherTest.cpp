@@ -1,6 +1,4 @@
 #include "util/FileLauncher.h"
-#include "util/GetSystemErrorText.h"
-#include "util/NativeFile.h"
 #include "util/RunProgram.h"
 
 #include "support/TempTree.h"
@@ -9,7 +7,6 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -58,17 +55,6 @@ TEST(RunProgramTest, SaysWhetherTheProgramRan)
     EXPECT_FALSE(RunProgram({}));
     tree.file("not-executable", "#!/bin/sh\n");
     EXPECT_FALSE(RunProgram({QFile::encodeName(tree.path("not-executable"))}));
-}
-
-TEST(NativeFileTest, DeleteReportsTheCause)
-{
-    TempTree tree;
-    const QByteArray file = tree.rawFile("caf\xe9", "x");
-    EXPECT_EQ(NativeFile::Delete(file), 0);
-    EXPECT_EQ(NativeFile::Delete(file), ENOENT);
-    tree.dir("ordner");
-    EXPECT_EQ(NativeFile::Delete(tree.nativePath("ordner")), EISDIR);
-    EXPECT_FALSE(GetSystemErrorText(ENOENT).isEmpty());
 }
 
 }  // namespace
