@@ -205,9 +205,9 @@ TEST_F(VaremoCliTest, ValidationMessagesAreGermanAndExitOne)
     const std::vector<Case> cases = {
         {"missing directory", {tree.nativePath("gone/")}, "Verzeichnis: \"" + tree.path("gone/") + "\" nicht vorhanden."},
         {"dates reversed", {"--date-from", "02.01.2025", "--date-to", "01.01.2025", tree.nativeRoot()},
-         QString::fromUtf8("Das Änderungsdatum 'von' ist gößer als 'bis'")},
+         QString::fromUtf8("Das Änderungsdatum 'von' ist größer als 'bis'")},
         {"sizes reversed", {"--size-from", "10K", "--size-to", "5", tree.nativeRoot()},
-         QString::fromUtf8("Die Dateigröße 'von' ist gößer als 'bis'")},
+         QString::fromUtf8("Die Dateigröße 'von' ist größer als 'bis'")},
         {"negative size", {"--size-from", "-5", tree.nativeRoot()},
          QString::fromUtf8("Die Dateigröße darf nicht negativ sein.")},
     };
