@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -159,6 +160,37 @@ TEST_F(CVaremoDocTest, OpeningLoadsTheFormAndFailuresSayWhy)
     ASSERT_TRUE(doc.NewDocument());
     EXPECT_FALSE(doc.m_bLoaded);
     EXPECT_EQ(frame.title, QStringLiteral("Unbenannt - Varemo"));
+}
+
+// A file that is no document is refused as a whole: the form, the path, the
+// title and the modified flag stay as they were.
+TEST_F(CVaremoDocTest, FilesThatAreNoDocumentLeaveTheDocumentAsItWas)
+{
+    const QByteArray noForm = QByteArray::fromHex("01000000" "00000000") + EXAMPLE_FILE.mid(8);
+    const std::vector<std::pair<std::string, QByteArray>> rows = {
+        {"program", QByteArray("\x7f" "ELF\x02\x01\x01") + QByteArray(200, '\0')},
+        {"image", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452") + QByteArray(100, '\0')},
+        {"text", QByteArray("# Network services, Internet style\ntcpmux 1/tcp\necho 7/tcp\n")},
+        {"document version 2", QByteArray::fromHex("02000000") + EXAMPLE_FILE.mid(4)},
+        {"form version 0", noForm},
+    };
+    ASSERT_TRUE(doc.OpenDocument(tree.file("good.vrx", EXAMPLE_FILE)));
+    form.m_values.m_strFileNames = QStringLiteral("*.keep");
+    doc.SetModifiedFlag(true);
+    doc.UpdateTitleMarker();
+    for (const auto& [name, bytes] : rows) {
+        SCOPED_TRACE(name);
+        frame.messages.clear();
+        frame.answers = {CDocFrame::No};  // discard the changes
+        EXPECT_FALSE(doc.OpenDocument(tree.file(QString::fromStdString(name) + ".vrx", bytes)));
+        EXPECT_EQ(frame.messages, std::vector<QString>{QStringLiteral("Unerwartetes Dateiformat.")});
+        EXPECT_EQ(form.m_values.m_strFileNames, QStringLiteral("*.keep"));
+        EXPECT_TRUE(form.m_values.m_bSubdirectories);
+        EXPECT_EQ(doc.GetPathName(), tree.path("good.vrx"));
+        EXPECT_EQ(frame.title, QStringLiteral("good.vrx - Varemo (*)"));
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_TRUE(doc.m_bLoaded);
+    }
 }
 
 // Each failure says what happened, in German, whatever locales are installed;
