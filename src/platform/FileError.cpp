@@ -71,6 +71,9 @@ const char* messageTemplate(FileErrorCause cause)
         return "Beim Zugriff auf %1 wurde ein voller Datenträger gemeldet.";
     case FileErrorCause::EndOfFile:
         return "Es wurde versucht, auf eine Stelle hinter dem Ende von %1 zuzugreifen.";
+    case FileErrorCause::NotRegularFile:
+        return "%1 ist keine gewöhnliche Datei (etwa ein Verzeichnis, ein Gerät oder eine FIFO) "
+               "und wird nicht überschrieben.";
     }
     return "Unbekannter Fehler beim Zugriff auf %1.";
 }

@@ -22,6 +22,9 @@ enum class FileErrorCause {
     LockViolation,
     DiskFull,
     EndOfFile,
+    // Saving refuses what is not a regular file (a directory, device, FIFO,
+    // socket or a link to nothing).
+    NotRegularFile,
 };
 
 // Maps an errno value of a failed call to its cause.
