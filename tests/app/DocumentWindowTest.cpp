@@ -3,7 +3,9 @@
 // would, and what lands on the disk and in the form is checked.
 
 #include "app/CVaremoApp.h"
+#include "framework/CArchive.h"
 #include "framework/Profile.h"
+#include "model/CFormValuesView.h"
 #include "model/CVaremoDoc.h"
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
@@ -12,10 +14,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSysInfo>
@@ -110,9 +114,9 @@ protected:
         SetProfileFile(QString());
     }
 
-    bool start()
+    bool start(const QStringList& arguments = {})
     {
-        if (!app.InitInstance({"varemo"}))
+        if (!app.InitInstance(QStringList{"varemo"} + arguments))
             return false;
         frame = app.GetMainFrame();
         return frame->findChild<QWidget*>("1024") != nullptr;
@@ -134,6 +138,11 @@ protected:
             static_cast<QDialog*>(dialog)->accept();  // as the "Speichern" button does
         });
         command(ID_FILE_SAVE_AS);
+    }
+    QString pane(const char* id) const
+    {
+        const auto* label = frame->findChild<QLabel*>(id);
+        return label ? label->text() : QStringLiteral("<none>");
     }
 
     TempTree settings;
@@ -190,6 +199,49 @@ TEST_F(DocumentWindowTest, SaveAsRefusesWhatIsNoRegularFile)
     }
     if (device.isEmpty())
         GTEST_SKIP() << "cannot make a device node here";
+}
+
+// A saved search whose names list is longer than Qt's default field length
+// (32767): cut there it would end in "*" and list every file.
+TEST_F(DocumentWindowTest, LongFieldsAreNeverCut)
+{
+    tree.file("daten/a.txt", "a");
+    tree.file("daten/b.log", "b");
+    QString names;
+    while (names.size() < 32765 - 5)
+        names += QStringLiteral("*.nomatch,");
+    names += QStringLiteral("*.nom,*.nomatch");
+    ASSERT_EQ(names.size(), 32775);
+    {
+        CVaremoDoc doc;
+        CFormValuesView form;
+        doc.AddView(&form);
+        form.m_values.m_strFileNames = names;
+        form.m_values.m_strDirectory = tree.path("daten");
+        ASSERT_TRUE(doc.OnSaveDocument(tree.path("lang.vrx")));
+    }
+    ASSERT_TRUE(start({tree.path("lang.vrx")}));
+    EXPECT_EQ(edit("2001")->text(), names);
+    frame->findChild<QAbstractButton*>("1024")->click();
+    idle();
+    EXPECT_EQ(pane("129"), "0");
+
+    // Pasted text: what fits goes in whole, what does not is refused whole.
+    QLineEdit* strings = edit("2000");
+    strings->setText(QStringLiteral("abc"));
+    strings->setFocus();
+    MessageAnswerer answers(QMessageBox::Ok);
+    QApplication::clipboard()->setText(QString(100000, u'y'));
+    command(ID_EDIT_PASTE);
+    EXPECT_EQ(strings->text().size(), 100003);
+    EXPECT_TRUE(answers.texts.isEmpty());
+    strings->setText(QStringLiteral("abc"));
+    strings->end(false);
+    QApplication::clipboard()->setText(QString(qsizetype(CArchive::MAX_TEXT_LENGTH) - 2, u'z'));
+    command(ID_EDIT_PASTE);
+    EXPECT_EQ(strings->text(), QStringLiteral("abc"));
+    EXPECT_EQ(answers.texts, QStringList{"Der Text ist zu lang und wurde nicht übernommen: ein Feld fasst "
+                                         "höchstens 1.048.576 Zeichen."});
 }
 
 }  // namespace
