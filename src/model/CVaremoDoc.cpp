@@ -1,6 +1,7 @@
 #include "model/CVaremoDoc.h"
 
 #include "framework/CArchive.h"
+#include "framework/CArchiveException.h"
 #include "framework/CDocFrame.h"
 #include "model/HintCodes.h"
 
@@ -26,8 +27,8 @@ void CVaremoDoc::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
         ar.WriteU32(DOCUMENT_VERSION);
-    else
-        ar.ReadU32();
+    else if (ar.ReadU32() != DOCUMENT_VERSION)
+        throw CArchiveException(CArchiveException::badFormat);
     UpdateAllViews(nullptr, HINT_SERIALIZE, &ar);
     UpdateTitleMarker();
 }

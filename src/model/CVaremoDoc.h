@@ -23,7 +23,9 @@ public:
     SortSettingsStore& GetSortSettings() { return *m_pSortSettings; }
 
     // Document version, then the HINT_SERIALIZE broadcast with the archive as
-    // its hint, then the title marker.
+    // its hint, then the title marker. Loading refuses any document version
+    // but 1 before a view reads anything; the form's block is all or nothing
+    // (CFormValues), so a refused file leaves the document as it was.
     void Serialize(CArchive& ar) override;
     bool OnNewDocument() override;
     bool OnOpenDocument(const QString& path) override;

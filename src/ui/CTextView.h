@@ -101,6 +101,8 @@ private:
     QWidget* CreateControl(const FormControl& spec);
     void WidenGroupsToContent(const class DialogUnits& units, const std::vector<QWidget*>& children);
     void ConnectControls();
+    void LimitTextFields();
+    void OnTextRefused();
     void FillCombos();
     void SetNewDocumentDefaults();
     void ExchangeTexts(bool save);
@@ -115,6 +117,7 @@ private:
     std::function<void()> m_onRunEnded;
     TickSource m_ticks = DefaultTickSource();
     bool m_bExchanging = false;  // programmatic changes do not mark the document
+    bool m_bRefusalPending = false;  // the message about a too long text is on its way
     QSize m_templateSize;
 
     QComboBox* m_cbRelativeDate = nullptr;

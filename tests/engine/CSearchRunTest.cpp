@@ -111,6 +111,13 @@ TEST_F(SearchRunTest, ValidationMessagesBroadcastNothing)
              v.m_nSizeUnitFrom = -1;
          },
          QString("%1 ").arg(IDS_SIZE_UNIT)},
+        {"2^64 bytes",
+         [](CFormValues& v) {
+             v.m_bUseSize = true;
+             v.m_strSizeTo = "17592186044416";
+             v.m_nSizeUnitTo = 2;
+         },
+         QString("%1 ").arg(IDS_SIZE_TOO_LARGE)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
