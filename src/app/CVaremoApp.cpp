@@ -59,7 +59,8 @@ void CVaremoApp::LoadStdProfileSettings()
 }
 
 // The first argument that is not an option (every one after "--") names a
-// document to open; without one the document starts new.
+// document to open; without one, or when it cannot be opened (the user has
+// seen why), the document starts new.
 bool CVaremoApp::ProcessShellCommand(const QStringList& arguments)
 {
     bool options = true;
@@ -70,7 +71,9 @@ bool CVaremoApp::ProcessShellCommand(const QStringList& arguments)
         }
         if (options && arguments[i].startsWith(u'-'))
             continue;
-        return m_pDocument->OpenDocument(QFileInfo(arguments[i]).absoluteFilePath());
+        if (m_pDocument->OpenDocument(QFileInfo(arguments[i]).absoluteFilePath()))
+            return true;
+        break;
     }
     return m_pDocument->NewDocument();
 }

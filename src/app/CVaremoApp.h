@@ -23,8 +23,9 @@ public:
     CVaremoApp& operator=(const CVaremoApp&) = delete;
     ~CVaremoApp();
 
-    // The start-up sequence; false when the process should end (for example a
-    // document on the command line that cannot be opened; the user has seen why).
+    // The start-up sequence; false when the process should end. A document
+    // on the command line that cannot be opened shows its message, and the
+    // window opens with a new document.
     bool InitInstance(const QStringList& arguments);
     // Writes the recent files and the sort settings to the settings file;
     // returns exitCode.

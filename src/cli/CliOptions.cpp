@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <limits>
-
 namespace {
 
 struct FlagOption
@@ -86,7 +84,8 @@ bool parseDate(const QString& text, bool upperBound, COleDateTime& date)
 }
 
 // "10", "10K", "5 MByte", "" (no bound); the number stays text, the unit
-// becomes the combo index. Signs are left to the run's own check.
+// becomes the combo index. Signs and the range are left to the run's own
+// check, which the window makes too.
 bool parseSize(const QString& text, QString& number, int& unit)
 {
     static const QRegularExpression pattern(QStringLiteral(R"(^([+-]?\d+)\s*([A-Za-z]*)$)"));
@@ -104,11 +103,6 @@ bool parseSize(const QString& text, QString& number, int& unit)
     else if (suffix == QLatin1String("m") || suffix == QLatin1String("mb") || suffix == QLatin1String("mbyte"))
         unit = 2;
     else if (!suffix.isEmpty() && suffix != QLatin1String("b") && suffix != QLatin1String("byte"))
-        return false;
-    bool ok = false;
-    const qlonglong value = match.captured(1).toLongLong(&ok);
-    const qlonglong factor = unit == 0 ? 1 : (unit == 1 ? 1024 : 1048576);
-    if (!ok || value > std::numeric_limits<qlonglong>::max() / factor)
         return false;
     number = match.captured(1);
     return true;

@@ -2,6 +2,7 @@
 
 #include "document/FormFile.h"
 #include "framework/CArchive.h"
+#include "framework/CArchiveException.h"
 #include "framework/CDocFrame.h"
 
 namespace {
@@ -21,10 +22,9 @@ void CVaremoDoc::Serialize(CArchive& ar)
         ar.WriteU32(DOCUMENT_VERSION);
         SerializeForm(m_form, ar);
     } else {
-        ar.ReadU32();
-        CFormValues loaded = m_form;
-        SerializeForm(loaded, ar);
-        m_form = loaded;
+        if (ar.ReadU32() != DOCUMENT_VERSION)
+            throw CArchiveException(CArchiveException::badFormat);
+        SerializeForm(m_form, ar);
     }
     UpdateTitleMarker();
 }

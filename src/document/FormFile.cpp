@@ -1,9 +1,13 @@
 #include "document/FormFile.h"
 
 #include "framework/CArchive.h"
+#include "framework/CArchiveException.h"
 #include "model/CFormValues.h"
 
 namespace {
+
+// Form versions 5 to 7 will add fields after field 18; they read like 4.
+constexpr std::uint32_t LAST_READABLE_VERSION = 7;
 
 void storeValues(const CFormValues& v, CArchive& ar)
 {
@@ -26,45 +30,82 @@ void storeValues(const CFormValues& v, CArchive& ar)
     ar.WriteBool(v.m_bDirectoryNames);
 }
 
-// -1 means no unit was selected when the file was written: keep ours.
+[[noreturn]] void refuse()
+{
+    throw CArchiveException(CArchiveException::badFormat);
+}
+
+bool loadBool(CArchive& ar)
+{
+    const std::uint32_t value = ar.ReadU32();
+    if (value > 1)
+        refuse();
+    return value == 1;
+}
+
+// A valid date lies inside the calendar. An invalid or null one is what a
+// writer keeps for a date it could not build; its value means nothing and is
+// only kept where it is a day of the calendar.
+COleDateTime loadDate(CArchive& ar)
+{
+    const std::int32_t status = ar.ReadI32();
+    const double value = ar.ReadF64();
+    const bool inCalendar = COleDateTime::IsInCalendar(value);
+    if (status == COleDateTime::valid && inCalendar)
+        return COleDateTime(value, COleDateTime::valid);
+    if (status != COleDateTime::invalid && status != COleDateTime::null)
+        refuse();
+    return COleDateTime(inCalendar ? value : 0.0, static_cast<COleDateTime::DateTimeStatus>(status));
+}
+
+// A combo index of the three units; -1 means no unit was selected when the
+// file was written: keep ours.
 void loadUnit(CArchive& ar, int& unit)
 {
     const std::int32_t stored = ar.ReadI32();
+    if (stored < -1 || stored > 2)
+        refuse();
     if (stored != -1)
         unit = stored;
 }
 
-// Assigns member by member, so a failure keeps what was read before it.
 void loadValues(CFormValues& v, CArchive& ar)
 {
     const std::uint32_t version = ar.ReadU32();
+    if (version < 1 || version > LAST_READABLE_VERSION)
+        refuse();
     v.m_strFileNames = ar.ReadString();
     v.m_strSuchstrings = ar.ReadString();
     v.m_strDirectory = ar.ReadString();
-    v.m_bCaseSensitive = ar.ReadBool();
-    v.m_bSubdirectories = ar.ReadBool();
-    v.m_bUseDate = ar.ReadBool();
-    v.m_dateFrom = ar.ReadDateTime();
-    v.m_dateTo = ar.ReadDateTime();
-    v.m_bUseSize = ar.ReadBool();
+    v.m_bCaseSensitive = loadBool(ar);
+    v.m_bSubdirectories = loadBool(ar);
+    v.m_bUseDate = loadBool(ar);
+    v.m_dateFrom = loadDate(ar);
+    v.m_dateTo = loadDate(ar);
+    v.m_bUseSize = loadBool(ar);
     v.m_strSizeFrom = ar.ReadString();
     loadUnit(ar, v.m_nSizeUnitFrom);
     v.m_strSizeTo = ar.ReadString();
     loadUnit(ar, v.m_nSizeUnitTo);
     if (version >= 2)
-        v.m_bDuplicates = ar.ReadBool();
+        v.m_bDuplicates = loadBool(ar);
     if (version >= 3)
-        v.m_bUnicode = ar.ReadBool();
+        v.m_bUnicode = loadBool(ar);
     if (version >= 4)
-        v.m_bDirectoryNames = ar.ReadBool();
+        v.m_bDirectoryNames = loadBool(ar);
 }
 
 } // namespace
 
 void SerializeForm(CFormValues& values, CArchive& ar)
 {
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
         storeValues(values, ar);
-    else
-        loadValues(values, ar);
+        return;
+    }
+    // Read into a copy, so a refused block changes nothing; fields the
+    // version lacks keep the values they had.
+    CFormValues loaded = values;
+    loadValues(loaded, ar);
+    values = std::move(loaded);
 }

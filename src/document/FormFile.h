@@ -6,10 +6,12 @@ class CArchive;
 struct CFormValues;
 
 // The form's block of a .vrx document (fields 2 to 18). Storing writes
-// version FORM_VERSION; loading reads versions 1 to 4 (a later version like
-// 4), keeps a unit on -1 and every member whose field the version lacks.
-// A failure raises CArchiveException; members read before it keep their
-// new values.
+// version FORM_VERSION. Loading reads versions 1 to 7 (5 to 7 like 4), keeps
+// a unit on -1 and every member whose field the version lacks, and takes the
+// block only when every field is one a correct writer produces: booleans 0
+// or 1, units -1 to 2, date statuses 0 to 2 with a valid date inside the
+// calendar, texts valid in their encoding. Otherwise it raises
+// CArchiveException and leaves every member as it was.
 void SerializeForm(CFormValues& values, CArchive& ar);
 
 constexpr std::uint32_t FORM_VERSION = 4;

@@ -7,9 +7,11 @@
 namespace {
 
 // Reads a signed decimal number like strtoll: leading white space, a sign,
-// ASCII digits up to the first other character; saturates at the limits.
-std::int64_t readSignedDecimal(const QString& text)
+// ASCII digits up to the first other character; saturates at the limits and
+// then says so through overflow.
+std::int64_t readSignedDecimal(const QString& text, bool& overflow)
 {
+    overflow = false;
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace())
         ++i;
@@ -21,10 +23,12 @@ std::int64_t readSignedDecimal(const QString& text)
     std::int64_t value = 0;  // accumulated with its sign, so INT64_MIN is reachable
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
         const int digit = text[i].unicode() - u'0';
-        if (negative)
-            value = value < (min + digit) / 10 ? min : value * 10 - digit;
+        if (negative ? value < (min + digit) / 10 : value > (max - digit) / 10)
+            overflow = true;
+        if (overflow)
+            value = negative ? min : max;
         else
-            value = value > (max - digit) / 10 ? max : value * 10 + digit;
+            value = negative ? value * 10 - digit : value * 10 + digit;
     }
     return value;
 }
@@ -38,7 +42,8 @@ bool SizeTextToBytes(const QString& text, int unitIndex, std::int64_t& value, in
         value = -1;
         return true;
     }
-    value = readSignedDecimal(text);
+    bool overflow = false;
+    value = readSignedDecimal(text, overflow);
     if (value < 0) {
         messageId = IDS_SIZE_NEGATIVE;
         return false;
@@ -48,8 +53,11 @@ bool SizeTextToBytes(const QString& text, int unitIndex, std::int64_t& value, in
         return false;
     }
     const std::int64_t factor = unitIndex == 1 ? 1024 : unitIndex == 2 ? 1048576 : 1;
-    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
-    // Beyond the 64-bit range the bound saturates rather than wrapping.
-    value = value > max / factor ? max : value * factor;
+    // A bound cut to the largest value would silently match nothing.
+    if (overflow || value > std::numeric_limits<std::int64_t>::max() / factor) {
+        messageId = IDS_SIZE_TOO_LARGE;
+        return false;
+    }
+    value *= factor;
     return true;
 }

@@ -18,9 +18,6 @@ constexpr std::uint8_t BYTE_ESCAPE = 0xFF;
 constexpr std::uint16_t UNICODE_MARK = 0xFFFE;
 constexpr std::uint16_t WORD_ESCAPE = 0xFFFF;
 constexpr std::uint32_t DWORD_ESCAPE = 0xFFFFFFFF;
-// Characters of one text; no form needs more, and a larger claim must not
-// make the loader allocate beyond what the file holds.
-constexpr std::uint64_t MAX_TEXT_LENGTH = 1 << 20;
 
 template <typename T>
 T fromLittle(const unsigned char* bytes)
@@ -234,11 +231,15 @@ QString CArchive::ReadString()
     if (!utf16) {
         QByteArray data(static_cast<qsizetype>(length), Qt::Uninitialized);
         ReadBytes(data.data(), data.size());
+        if (!IsValidAnsi(data))
+            throw CArchiveException(CArchiveException::badFormat);
         return FromAnsi(data);
     }
     // Read in place: the text is the only copy.
     QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
     ReadBytes(text.data(), text.size() * 2);
     qFromLittleEndian<char16_t>(text.constData(), text.size(), text.data());
+    if (!text.isValidUtf16())
+        throw CArchiveException(CArchiveException::badFormat);
     return text;
 }

@@ -42,11 +42,17 @@ public:
     bool ReadBool();
     // Unknown statuses and values outside the calendar read as invalid.
     COleDateTime ReadDateTime();
-    // Either form.
+    // Either form. A text that is not valid in its encoding (an unpaired
+    // UTF-16 surrogate, bytes the locale's character set cannot read) raises
+    // CArchiveException.
     QString ReadString();
 
     // Bytes between the position and the end of the device.
     std::int64_t remaining() const;
+
+    // Characters of one text: no form needs more, and loading refuses a longer
+    // claim before it allocates anything for it.
+    static constexpr std::uint64_t MAX_TEXT_LENGTH = 1 << 20;
 
 private:
     void WriteBytes(const void* data, std::int64_t size);

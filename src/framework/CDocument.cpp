@@ -83,7 +83,7 @@ bool CDocument::OnOpenDocument(const QString& path)
         CArchive ar(file, CArchive::load, path);
         Serialize(ar);
     } catch (const CFileException& e) {
-        ReportError(e.GetErrorMessage());
+        ReportError(e.GetDetailedMessage());
         return false;
     } catch (const CArchiveException& e) {
         ReportError(e.GetErrorMessage());
@@ -105,7 +105,7 @@ bool CDocument::OnSaveDocument(const QString& path)
         Serialize(ar);
         m_writeFile(path, buffer.data());
     } catch (const CFileException& e) {
-        ReportError(e.GetErrorMessage());
+        ReportError(e.GetDetailedMessage());
         return false;
     } catch (const std::exception&) {
         ReportError(LoadString(IDS_SAVE_FAILED));

@@ -7,3 +7,6 @@
 // become the replacement character of the conversion.
 QByteArray ToAnsi(const QString& text);
 QString FromAnsi(const QByteArray& bytes);
+// Whether bytes are text in the locale's 8-bit character set: nothing in them
+// would become a replacement character.
+bool IsValidAnsi(const QByteArray& bytes);

@@ -71,11 +71,35 @@ const char* messageTemplate(FileErrorCause cause)
         return "Beim Zugriff auf %1 wurde ein voller Datenträger gemeldet.";
     case FileErrorCause::EndOfFile:
         return "Es wurde versucht, auf eine Stelle hinter dem Ende von %1 zuzugreifen.";
+    case FileErrorCause::NotRegularFile:
+        return "%1 ist keine gewöhnliche Datei (etwa ein Verzeichnis, ein Gerät oder eine FIFO) "
+               "und wird nicht überschrieben.";
     }
     return "Unbekannter Fehler beim Zugriff auf %1.";
 }
 
+const char* errnoText(int error)
+{
+    switch (error) {
+    case EROFS: return "Das Dateisystem ist schreibgeschützt.";
+    case ENOSPC: return "Auf dem Datenträger ist kein Platz mehr frei.";
+    case EDQUOT: return "Das Speicherkontingent (Quota) ist erschöpft.";
+    case EACCES: return "Die Zugriffsrechte erlauben das nicht.";
+    case ENAMETOOLONG: return "Der Dateiname oder der Pfad ist zu lang.";
+    case ELOOP: return "Zu viele symbolische Verknüpfungen hintereinander (vielleicht eine Schleife).";
+    case EISDIR: return "Das ist ein Verzeichnis.";
+    case ETXTBSY: return "Die Datei wird gerade als Programm ausgeführt.";
+    case EBUSY: return "Die Datei oder das Gerät ist belegt.";
+    default: return nullptr;
+    }
+}
+
 }  // namespace
+
+QString ErrnoDescription(int error)
+{
+    return QString::fromUtf8(errnoText(error));
+}
 
 QString FileErrorMessage(FileErrorCause cause, const QString& path)
 {
@@ -91,6 +115,14 @@ CFileException::CFileException(FileErrorCause cause, int osError, const QString&
 CFileException CFileException::fromErrno(int error, const QString& path)
 {
     return CFileException(FileErrorCauseFromErrno(error), error, path);
+}
+
+QString CFileException::GetDetailedMessage() const
+{
+    const QString description = ErrnoDescription(m_osError);
+    if (description.isEmpty())
+        return GetErrorMessage();
+    return QStringLiteral("Fehler beim Zugriff auf %1: %2").arg(m_path, description);
 }
 
 const char* CFileException::what() const noexcept

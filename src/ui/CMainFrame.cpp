@@ -5,6 +5,7 @@
 #include "engine/OrderedWorkers.h"
 #include "engine/SearchQuery.h"
 #include "framework/CRecentFileList.h"
+#include "framework/FileAccess.h"
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "ui/CDlgSortieren.h"
@@ -503,14 +504,35 @@ CDocFrame::Answer CMainFrame::AskYesNoCancel(const QString& question)
     }
 }
 
+// The dialog's own overwrite question would name a link, not the file that
+// the save replaces; ours names that file. No goes back to the dialog.
 QString CMainFrame::PromptSavePath(const QString& suggestedName)
 {
     QFileDialog dialog(this, QStringLiteral("Speichern unter"), suggestedName, fileFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(DOC_SUFFIX);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        QString path = dialog.selectedFiles().constFirst();
+        if (ConfirmReplace(path))
+            return path;
+    }
+    return QString();
+}
+
+// Only a regular file is worth the question: where nothing is, nothing is
+// replaced, and anything else the save refuses with its own message.
+bool CMainFrame::ConfirmReplace(const QString& path)
+{
+    const QString target = SaveTarget(path);
+    if (!QFileInfo(target).isFile())
+        return true;
+    const QString question = target == path ? LoadString(IDS_ASK_REPLACE).arg(path)
+                                            : LoadString(IDS_ASK_REPLACE_LINK_TARGET).arg(path, target);
+    QMessageBox box(QMessageBox::Question, LoadString(IDS_APP_TITLE), question, QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 QString CMainFrame::GetWindowTitle() const

@@ -98,6 +98,9 @@ private:
     void ConnectController();
     void SetInitialPaneHeights();
     void RebuildRecentFileMenu();
+    // Asks before a save replaces an existing file, naming the file a link
+    // leads to.
+    bool ConfirmReplace(const QString& path);
     void OnFileOpen();
     void OnOpenRecentFile(const QString& path);
     void OnRunEnded(const RunSummary& summary);

@@ -1,11 +1,13 @@
 #include "ui/CTextView.h"
 
 #include "document/CVaremoDoc.h"
+#include "framework/CArchive.h"
 #include "framework/StringTable.h"
 #include "ui/CMyTitel.h"
 #include "ui/DialogUnits.h"
 #include "ui/RelativeDate.h"
 #include "ui/SizeTip.h"
+#include "ui/TextLengthValidator.h"
 #include "ui/TipText.h"
 #include "util/BrowseForFolder.h"
 
@@ -246,8 +248,35 @@ QWidget* CTextView::CreateControl(const FormControl& spec)
     return nullptr;
 }
 
+// A field holds what a document can hold. Qt would cut a longer text to
+// maxLength without a word; one character more than the cap shows that the
+// insertion was too long, and the validator refuses it as a whole.
+void CTextView::LimitTextFields()
+{
+    constexpr int limit = static_cast<int>(CArchive::MAX_TEXT_LENGTH);
+    for (const TextField& field : TEXT_FIELDS) {
+        auto* edit = static_cast<QLineEdit*>(Control(field.id));
+        edit->setMaxLength(limit + 1);
+        edit->setValidator(new TextLengthValidator(limit, edit));
+        connect(edit, &QLineEdit::inputRejected, this, &CTextView::OnTextRefused);
+    }
+}
+
+// Both the cut and the refusal of one insertion report it: one message, shown
+// after the edit has finished.
+void CTextView::OnTextRefused()
+{
+    if (std::exchange(m_bRefusalPending, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        m_bRefusalPending = false;
+        m_showMessage(IDS_TEXT_TOO_LONG);
+    }, Qt::QueuedConnection);
+}
+
 void CTextView::ConnectControls()
 {
+    LimitTextFields();
     for (const TextField& field : TEXT_FIELDS) {
         auto* edit = static_cast<QLineEdit*>(Control(field.id));
         connect(edit, &QLineEdit::textChanged, this, &CTextView::OnFieldChanged);

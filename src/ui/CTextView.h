@@ -99,6 +99,8 @@ private:
     QWidget* CreateControl(const FormControl& spec);
     void WidenGroupsToContent(const class DialogUnits& units, const std::vector<QWidget*>& children);
     void ConnectControls();
+    void LimitTextFields();
+    void OnTextRefused();
     void FillCombos();
     void SetNewDocumentDefaults();
     void ExchangeTexts(CFormValues& values, bool save);
@@ -111,6 +113,7 @@ private:
     FolderPicker m_pickFolder;
     MessageHandler m_showMessage;
     bool m_bExchanging = false;  // programmatic changes do not mark the document
+    bool m_bRefusalPending = false;  // the message about a too long text is on its way
     QSize m_templateSize;
 
     QComboBox* m_cbRelativeDate = nullptr;

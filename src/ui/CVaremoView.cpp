@@ -10,11 +10,13 @@
 #include "util/ColumnWidener.h"
 #include "util/FileLauncher.h"
 #include "util/RowToReveal.h"
+#include "util/RunProgram.h"
 #include "util/SetReportStyle.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
@@ -149,8 +151,11 @@ void CVaremoView::ShowInNotepad(int row)
     if (row < 0 || row >= m_pModel->RowCount())
         return;
     const QString command = GetProfileString(PROGRAMS_SECTION, QStringLiteral("Editor"));
-    if (!FileLauncher::OpenAsText(m_pModel->Row(row).NativePath(), command))
-        ShowStartFailure(command.isEmpty() ? QStringLiteral("xdg-open") : command);
+    const std::vector<QByteArray> words = FileLauncher::TextEditorWords(m_pModel->Row(row).NativePath(), command);
+    if (words.empty())
+        m_showError(LoadString(IDS_NO_TEXT_EDITOR));
+    else if (!RunProgram(words))
+        ShowStartFailure(command.isEmpty() ? QFile::decodeName(words.front()) : command);
 }
 
 void CVaremoView::ShowStartFailure(const QString& command)

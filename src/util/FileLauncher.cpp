@@ -1,5 +1,6 @@
 #include "util/FileLauncher.h"
 
+#include "util/DesktopEntry.h"
 #include "util/RunProgram.h"
 
 #include <QDBusConnection>
@@ -71,12 +72,19 @@ bool FileLauncher::RevealFile(const QByteArray& path, const QString& command)
     return RunProgram({"xdg-open", asArgument(folderOf(path))});
 }
 
-bool FileLauncher::OpenAsText(const QByteArray& path, const QString& command)
+// xdg-open would hand the file to its own type's program, which for a
+// .desktop file or a script may run it: only text editors are asked.
+std::vector<QByteArray> FileLauncher::TextEditorWords(const QByteArray& path, const QString& command)
 {
     if (!command.trimmed().isEmpty())
-        return RunProgram(CommandWords(command, path));
+        return CommandWords(command, path);
+    const QString entry = FindDesktopEntry(DefaultApplicationFor(QStringLiteral("text/plain")));
+    if (std::vector<QByteArray> words = DesktopExecWords(DesktopEntryExec(entry), asArgument(path)); !words.empty())
+        return words;
     const QString editor = FindTextEditor();
-    return RunProgram({QFile::encodeName(editor.isEmpty() ? QStringLiteral("xdg-open") : editor), asArgument(path)});
+    if (editor.isEmpty())
+        return {};
+    return {QFile::encodeName(editor), asArgument(path)};
 }
 
 std::vector<QByteArray> FileLauncher::CommandWords(const QString& command, const QByteArray& path)

@@ -1,10 +1,16 @@
 #include "util/GetSystemErrorText.h"
 
+#include "platform/FileError.h"
+
 #include <cstring>
 #include <locale.h>
 
+// The common causes have texts of our own: without a German locale installed
+// strerror_l would answer in English.
 QString GetSystemErrorText(int code)
 {
+    if (QString own = ErrnoDescription(code); !own.isEmpty())
+        return own;
     if (!::strerrordesc_np(code))
         return {};
     locale_t locale = ::newlocale(LC_MESSAGES_MASK, "", locale_t(nullptr));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
-// The system's message for an errno value in the user's language; empty
-// when the system knows no such error.
+// The message for an errno value: our own German text for the common causes
+// (ErrnoDescription), else the system's in the user's language; empty when
+// the system knows no such error.
 QString GetSystemErrorText(int code);

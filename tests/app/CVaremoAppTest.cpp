@@ -109,14 +109,29 @@ TEST_F(CVaremoAppTest, NewDocumentWithoutArguments)
     EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("Unbenannt - Varemo"));
 }
 
-TEST_F(CVaremoAppTest, DocumentThatCannotBeOpenedEndsStartUp)
+// The user sees why, then an empty window instead of no program at all.
+TEST_F(CVaremoAppTest, DocumentThatCannotBeOpenedShowsWhyAndStartsNew)
 {
-    const QString path = tree.file("kaputt.vrx", NEW_FORM_FILE.left(30));
-    MessageCatcher messages;
-    CVaremoApp app;
-    EXPECT_FALSE(app.InitInstance({"varemo", path}));
-    EXPECT_EQ(messages.texts, QStringList{"Unerwartetes Dateiformat."});
-    EXPECT_FALSE(app.GetMainFrame()->isVisible());
+    const struct
+    {
+        const char* name;
+        QString path;
+        QString message;
+    } rows[] = {
+        {"cut short", tree.file("kaputt.vrx", NEW_FORM_FILE.left(30)), "Unerwartetes Dateiformat."},
+        {"missing", tree.path("fehlt.vrx"), tree.path("fehlt.vrx") + " wurde nicht gefunden."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageCatcher messages;
+        CVaremoApp app;
+        ASSERT_TRUE(app.InitInstance({"varemo", row.path}));
+        EXPECT_EQ(messages.texts, QStringList{row.message});
+        EXPECT_TRUE(app.GetMainFrame()->isVisible());
+        EXPECT_FALSE(app.GetDocument()->m_bLoaded);
+        EXPECT_EQ(app.GetDocument()->GetPathName(), QString());
+        EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("Unbenannt - Varemo"));
+    }
 }
 
 TEST_F(CVaremoAppTest, RecentFilesAndSortSettingsSurviveARestart)

@@ -201,6 +201,8 @@ TEST_F(VaremoCliTest, FiltersOfTheForm)
 
 TEST_F(VaremoCliTest, ValidationMessagesAreGermanAndExitOne)
 {
+    // The window's message for the same size.
+    const QString TOO_LARGE = QString::fromUtf8("Die Dateigröße ist zu groß: höchstens 9.223.372.036.854.775.807 Bytes.");
     struct Case
     {
         const char* name;
@@ -210,11 +212,13 @@ TEST_F(VaremoCliTest, ValidationMessagesAreGermanAndExitOne)
     const std::vector<Case> cases = {
         {"missing directory", {tree.nativePath("gone/")}, "Verzeichnis: \"" + tree.path("gone/") + "\" nicht vorhanden."},
         {"dates reversed", {"--date-from", "02.01.2025", "--date-to", "01.01.2025", tree.nativeRoot()},
-         QString::fromUtf8("Das Änderungsdatum 'von' ist gößer als 'bis'")},
+         QString::fromUtf8("Das Änderungsdatum 'von' ist größer als 'bis'")},
         {"sizes reversed", {"--size-from", "10K", "--size-to", "5", tree.nativeRoot()},
-         QString::fromUtf8("Die Dateigröße 'von' ist gößer als 'bis'")},
+         QString::fromUtf8("Die Dateigröße 'von' ist größer als 'bis'")},
         {"negative size", {"--size-from", "-5", tree.nativeRoot()},
          QString::fromUtf8("Die Dateigröße darf nicht negativ sein.")},
+        {"2^64 bytes", {"--size-to", "17592186044416 MByte", tree.nativeRoot()}, TOO_LARGE},
+        {"beyond 64 bits", {"--size-to", "99999999999999999999", tree.nativeRoot()}, TOO_LARGE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,7 +264,6 @@ TEST(VaremoCliUsageTest, BadUsageExitsTwoWithAClearMessage)
         {"value for a flag", {"--duplicates=yes", "/"}},
         {"impossible date", {"--date-from", "31.04.2024", "/"}},
         {"unknown unit", {"--size-to", "10 GByte", "/"}},
-        {"size beyond 64 bits", {"--size-to", "99999999999999999999", "/"}},
         {"two directories", {"/", "/tmp"}},
         {"no directory", {"--duplicates"}},
         {"no threads", {"-j", "0", "/"}},

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <climits>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -129,7 +130,8 @@ TEST_F(CVaremoDocTest, OpeningLoadsTheFormAndFailuresSayWhy)
     const std::vector<Row> rows = {
         {"ends inside field 9", tree.path("cut.vrx"), QStringLiteral("Unerwartetes Dateiformat.")},
         {"missing", tree.path("none.vrx"), FileErrorMessage(FileErrorCause::FileNotFound, tree.path("none.vrx"))},
-        {"directory", tree.path("folder.vrx"), FileErrorMessage(FileErrorCause::AccessDenied, tree.path("folder.vrx"))},
+        {"directory", tree.path("folder.vrx"),
+         QStringLiteral("Fehler beim Zugriff auf %1: Das ist ein Verzeichnis.").arg(tree.path("folder.vrx"))},
         {"good", tree.path("good.vrx"), QString()},
     };
     for (const Row& row : rows) {
@@ -157,30 +159,72 @@ TEST_F(CVaremoDocTest, OpeningLoadsTheFormAndFailuresSayWhy)
     EXPECT_EQ(frame.title, QStringLiteral("Unbenannt - Varemo"));
 }
 
+// A file that is no document is refused as a whole: the form, the path, the
+// title and the modified flag stay as they were.
+TEST_F(CVaremoDocTest, FilesThatAreNoDocumentLeaveTheDocumentAsItWas)
+{
+    const QByteArray noForm = QByteArray::fromHex("01000000" "00000000") + EXAMPLE_FILE.mid(8);
+    const std::vector<std::pair<std::string, QByteArray>> rows = {
+        {"program", QByteArray("\x7f" "ELF\x02\x01\x01") + QByteArray(200, '\0')},
+        {"image", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452") + QByteArray(100, '\0')},
+        {"text", QByteArray("# Network services, Internet style\ntcpmux 1/tcp\necho 7/tcp\n")},
+        {"document version 2", QByteArray::fromHex("02000000") + EXAMPLE_FILE.mid(4)},
+        {"form version 0", noForm},
+    };
+    ASSERT_TRUE(doc.OpenDocument(tree.file("good.vrx", EXAMPLE_FILE)));
+    CFormValues kept = doc.Form();
+    kept.m_strFileNames = QStringLiteral("*.keep");
+    doc.SetForm(kept);
+    doc.SetModifiedFlag(true);
+    doc.UpdateTitleMarker();
+    for (const auto& [name, bytes] : rows) {
+        SCOPED_TRACE(name);
+        frame.messages.clear();
+        frame.answers = {CDocFrame::No};  // discard the changes
+        EXPECT_FALSE(doc.OpenDocument(tree.file(QString::fromStdString(name) + ".vrx", bytes)));
+        EXPECT_EQ(frame.messages, std::vector<QString>{QStringLiteral("Unerwartetes Dateiformat.")});
+        EXPECT_EQ(doc.Form().m_strFileNames, QStringLiteral("*.keep"));
+        EXPECT_TRUE(doc.Form().m_bSubdirectories);
+        EXPECT_EQ(doc.GetPathName(), tree.path("good.vrx"));
+        EXPECT_EQ(frame.title, QStringLiteral("good.vrx - Varemo (*)"));
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_TRUE(doc.m_bLoaded);
+    }
+}
+
+// Each failure says what happened, in German, whatever locales are installed;
+// none is an "unknown error".
 TEST_F(CVaremoDocTest, FailedSaveKeepsTheOldFileAndSaysWhyInGerman)
 {
     const QString path = tree.file("doc.vrx", "old");
     struct Row
     {
         std::string name;
-        CDocument::FileWriter writer;
+        int error;  // 0: not a file error
         QString message;
     };
-    const WriteCall diskFull = [](int, const void*, size_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-    };
+    const QString prefix = QStringLiteral("Fehler beim Zugriff auf %1: ").arg(path);
     const std::vector<Row> rows = {
-        {"disk full", [&](const QString& p, const QByteArray& b) { WriteFileAtomically(p, b, diskFull); },
-         FileErrorMessage(FileErrorCause::DiskFull, path)},
-        {"other failure", [](const QString&, const QByteArray&) { throw std::runtime_error("boom"); },
-         QStringLiteral("Fehler beim Speichern des Dokuments.")},
+        {"disk full", ENOSPC, prefix + "Auf dem Datenträger ist kein Platz mehr frei."},
+        {"read-only file system", EROFS, prefix + "Das Dateisystem ist schreibgeschützt."},
+        {"quota", EDQUOT, prefix + "Das Speicherkontingent (Quota) ist erschöpft."},
+        {"busy", EBUSY, prefix + "Die Datei oder das Gerät ist belegt."},
+        {"running program", ETXTBSY, prefix + "Die Datei wird gerade als Programm ausgeführt."},
+        {"other failure", 0, QStringLiteral("Fehler beim Speichern des Dokuments.")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         frame.messages.clear();
         doc.SetModifiedFlag(true);
-        doc.SetFileWriter(row.writer);
+        const WriteCall failing = [&row](int, const void*, size_t) -> ssize_t {
+            errno = row.error;
+            return -1;
+        };
+        doc.SetFileWriter([&](const QString& p, const QByteArray& b) {
+            if (row.error == 0)
+                throw std::runtime_error("boom");
+            WriteFileAtomically(p, b, failing);
+        });
         EXPECT_FALSE(doc.DoSave(path));
         EXPECT_EQ(frame.messages, std::vector<QString>{row.message});
         EXPECT_TRUE(doc.IsModified());
@@ -188,11 +232,24 @@ TEST_F(CVaremoDocTest, FailedSaveKeepsTheOldFileAndSaysWhyInGerman)
     }
 }
 
+// A path longer than PATH_MAX is named too long, not a bad path in English.
+TEST_F(CVaremoDocTest, SaveToAPathBeyondPathMaxSaysItIsTooLong)
+{
+    QString path = tree.root();
+    while (path.size() <= PATH_MAX)
+        path += QStringLiteral("/") + QString(200, u'a');
+    path += QStringLiteral("/doc.vrx");
+    EXPECT_FALSE(doc.DoSave(path));
+    const QString expected = QStringLiteral("Fehler beim Zugriff auf %1: Der Dateiname oder der Pfad ist zu lang.");
+    EXPECT_EQ(frame.messages, std::vector<QString>{expected.arg(path)});
+}
+
 TEST_F(CVaremoDocTest, SaveIntoAReadOnlyDirectoryKeepsTheOldFile)
 {
     const QString path = tree.file("ro/doc.vrx", "old");
     tree.setMode("ro", 0555);
-    const QString expected = FileErrorMessage(FileErrorCause::AccessDenied, path);
+    const QString expected =
+        QStringLiteral("Fehler beim Zugriff auf %1: Die Zugriffsrechte erlauben das nicht.").arg(path);
     const bool reported = RunUnprivileged([&] {
         doc.SetFrame(nullptr);
         return !doc.DoSave(path) && doc.GetLastError() == expected;

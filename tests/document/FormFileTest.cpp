@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QtEndian>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,7 +94,7 @@ TEST(FormFileTest, RoundTripKeepsEveryField)
     EXPECT_EQ(loaded.m_dateTo.GetStatus(), COleDateTime::null);
 }
 
-// Fields a version lacks keep their values; a later version reads like 4.
+// Fields a version lacks keep their values; versions 5 to 7 read like 4.
 TEST(FormFileTest, FormVersionDecidesTheTrailingFields)
 {
     struct Row
@@ -106,7 +109,7 @@ TEST(FormFileTest, FormVersionDecidesTheTrailingFields)
         {"version 2", hex("02000000"), 1, false, true, true},
         {"version 3", hex("03000000"), 2, false, false, true},
         {"version 4", hex("04000000"), 3, false, false, false},
-        {"version 9", hex("09000000"), 3, false, false, false},
+        {"version 7", hex("07000000"), 3, false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -149,7 +152,7 @@ TEST(FormFileTest, EightBitTextLoadsThroughTheLocaleCharset)
     EXPECT_TRUE(values.m_bSubdirectories);
 }
 
-TEST(FormFileTest, FileEndingInsideTheFromDateFails)
+TEST(FormFileTest, FileEndingInsideTheFromDateFailsAndChangesNothing)
 {
     // Field 9 starts after version, three texts and three BOOLs: byte 28.
     const QByteArray cut = NEW_FORM.left(28 + 6);
@@ -162,9 +165,76 @@ TEST(FormFileTest, FileEndingInsideTheFromDateFails)
     } catch (const CArchiveException& e) {
         EXPECT_EQ(e.GetErrorMessage(), QStringLiteral("Unerwartetes Dateiformat."));
     }
-    // What was read before the failure stays read.
-    EXPECT_EQ(values.m_strDirectory, QString());
-    EXPECT_FALSE(values.m_bUseDate);
+    EXPECT_EQ(values.m_strDirectory, QStringLiteral("before"));
+    EXPECT_TRUE(values.m_bUseDate);
+}
+
+// NEW_FORM with the bytes from offset on replaced by what (length bytes of
+// them; -1: as many as what has).
+QByteArray changed(qsizetype offset, const QByteArray& what, qsizetype length = -1)
+{
+    return QByteArray(NEW_FORM).replace(offset, length < 0 ? what.size() : length, what);
+}
+
+QByteArray f64(double value)
+{
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// Offsets in NEW_FORM: version 0, first text 4, booleans 16 to 24, dates 28
+// and 40 (status, then the value 4 bytes later), units 60 and 68, the last
+// boolean 80.
+TEST(FormFileTest, ImplausibleFieldsRefuseTheWholeBlock)
+{
+    const std::vector<std::pair<std::string, QByteArray>> rows = {
+        {"form version 0", changed(0, hex("00000000"))},
+        {"form version 8", changed(0, hex("08000000"))},
+        {"boolean 2", changed(16, hex("02000000"))},
+        {"last boolean all ones", changed(80, hex("ffffffff"))},
+        {"date status 3", changed(28, hex("03000000"))},
+        {"valid date after the year 9999", changed(32, f64(3.0e6))},
+        {"valid date that is no number", changed(44, f64(std::numeric_limits<double>::quiet_NaN()))},
+        {"unit 3", changed(60, hex("03000000"))},
+        {"unit -2", changed(68, hex("feffffff"))},
+        {"UTF-16 text with an unpaired surrogate", changed(4, hex("fffeff01" "00d8"), 4)},
+    };
+    CFormValues before = newForm();
+    before.m_strFileNames = QStringLiteral("*.keep");
+    before.m_nSizeUnitTo = 2;
+    for (const auto& [name, bytes] : rows) {
+        SCOPED_TRACE(name);
+        CFormValues values = before;
+        EXPECT_THROW(load(bytes, values), CArchiveException);
+        EXPECT_EQ(store(values), store(before));
+    }
+}
+
+// What a correct writer can store keeps opening, including the zero date.
+TEST(FormFileTest, EveryPlausibleDateLoads)
+{
+    struct Row
+    {
+        std::string name;
+        QByteArray date;  // status and value of field 9
+        COleDateTime expected;
+    };
+    const std::vector<Row> rows = {
+        {"zero date, 30.12.1899", hex("00000000") + f64(0.0), COleDateTime(0.0)},
+        {"first day of the calendar", hex("00000000") + f64(-657434.0), COleDateTime(-657434.0)},
+        {"invalid", hex("01000000") + f64(45000.5), COleDateTime(45000.5, COleDateTime::invalid)},
+        {"invalid with a value outside the calendar", hex("01000000") + f64(-1.0e300),
+         COleDateTime(0.0, COleDateTime::invalid)},
+        {"null", hex("02000000") + f64(0.0), COleDateTime(0.0, COleDateTime::null)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFormValues values;
+        load(changed(28, row.date), values);
+        EXPECT_EQ(values.m_dateFrom.GetStatus(), row.expected.GetStatus());
+        EXPECT_EQ(values.m_dateFrom.value(), row.expected.value());
+    }
 }
 
 } // namespace

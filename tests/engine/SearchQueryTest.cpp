@@ -72,6 +72,12 @@ TEST_F(SearchQueryTest, InvalidFormNamesTheFieldAndTheMessage)
              v.m_strSizeTo = "5";
              v.m_nSizeUnitTo = -1;
          }},
+        {"2^64 bytes", Field::SizeTo, IDS_SIZE_TOO_LARGE, QString(),
+         [](CFormValues& v) {
+             v.m_bUseSize = true;
+             v.m_strSizeTo = "17592186044416";
+             v.m_nSizeUnitTo = 2;
+         }},
         {"the directory comes first, then the dates", Field::Directory, IDS_DIRECTORY_MISSING, tree.path("nope"),
          [&](CFormValues& v) {
              v.m_strDirectory = tree.path("nope");

@@ -42,15 +42,20 @@ TEST(SizeTextToBytesTest, ReadsLikeStrtoll)
         {"no unit selected", "5", -1, false, 5, IDS_SIZE_UNIT},
         {"blanks with no unit", " ", -1, false, 0, IDS_SIZE_UNIT},
         {"largest value", "9223372036854775807", 0, true, INT64_MAXIMUM, 0},
-        {"beyond the largest value", "99999999999999999999999", 0, true, INT64_MAXIMUM, 0},
+        {"beyond the largest value", "99999999999999999999999", 0, false, INT64_MAXIMUM, IDS_SIZE_TOO_LARGE},
+        {"one beyond the largest value", "9223372036854775808", 0, false, INT64_MAXIMUM, IDS_SIZE_TOO_LARGE},
         {"below the smallest value", "-99999999999999999999999", 0, false,
          std::numeric_limits<std::int64_t>::min(), IDS_SIZE_NEGATIVE},
         {"smallest value", "-9223372036854775808", 0, false,
          std::numeric_limits<std::int64_t>::min(), IDS_SIZE_NEGATIVE},
-        // Beyond the range after the unit factor the bound saturates.
-        {"kilobytes overflow", "9223372036854775807", 1, true, INT64_MAXIMUM, 0},
+        // A bound that does not fit 64-bit bytes is refused, never cut to the largest value.
+        {"kilobytes overflow", "9223372036854775807", 1, false, INT64_MAXIMUM, IDS_SIZE_TOO_LARGE},
+        {"kilobytes just in range", "9007199254740991", 1, true, 9007199254740991LL * 1024, 0},
+        {"kilobytes just out of range", "9007199254740992", 1, false, 9007199254740992LL, IDS_SIZE_TOO_LARGE},
         {"megabytes just in range", "8796093022207", 2, true, 8796093022207LL * 1048576, 0},
-        {"megabytes just out of range", "8796093022208", 2, true, INT64_MAXIMUM, 0},
+        {"megabytes just out of range", "8796093022208", 2, false, 8796093022208LL, IDS_SIZE_TOO_LARGE},
+        {"2^64 bytes in megabytes", "17592186044416", 2, false, 17592186044416LL, IDS_SIZE_TOO_LARGE},
+        {"too large with no unit: the unit first", "99999999999999999999", -1, false, INT64_MAXIMUM, IDS_SIZE_UNIT},
         {"non-ASCII digits stop reading", "1\u0663", 0, true, 1, 0},
         {"full-width digits are no digits", "\uff15", 0, true, 0, 0},
     };
@@ -77,7 +82,9 @@ TEST(SizeTextToBytesTest, SurvivesGarbage)
             int messageId = 0;
             const bool ok = SizeTextToBytes(text, unit, value, messageId);
             EXPECT_EQ(ok, messageId == 0);
-            EXPECT_TRUE(ok ? value >= 0 : messageId == IDS_SIZE_NEGATIVE || messageId == IDS_SIZE_UNIT);
+            EXPECT_TRUE(ok ? value >= 0
+                           : messageId == IDS_SIZE_NEGATIVE || messageId == IDS_SIZE_UNIT
+                                 || messageId == IDS_SIZE_TOO_LARGE);
         }
     }
 }

@@ -214,6 +214,10 @@ TEST(CArchiveTest, MalformedDataFailsWithUnexpectedFormat)
         {"UTF-16 u32 length of 2 G units", hex("fffeffffffff" "ffffff7f"), CArchiveException::badFormat},
         {"u64 length above the limit", hex("ffffffffffffff" "0000008000000000"), CArchiveException::badFormat},
         {"u64 length far above the limit", hex("ffffffffffffff" "ffffffffffffffff"), CArchiveException::badFormat},
+        // A text must be valid in its encoding.
+        {"UTF-16 text with an unpaired surrogate", hex("fffeff02" "3dd8" "4100"), CArchiveException::badFormat},
+        {"UTF-16 text ending in a high surrogate", hex("fffeff01" "3dd8"), CArchiveException::badFormat},
+        {"8-bit text that is not UTF-8", hex("02" "c328"), CArchiveException::badFormat},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -7,10 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,7 +29,7 @@ QByteArray contents(const QString& path)
 
 QStringList entries(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 mode_t modeOf(const QString& path)
@@ -126,6 +132,119 @@ TEST(FileAccessTest, ReadOnlyFileIsAccessDenied)
     EXPECT_TRUE(isSaveDeniedForNobody(path));
     EXPECT_EQ(contents(path), QByteArray("old"));
     EXPECT_EQ(entries(tree.root()), QStringList{"doc.vrx"});
+}
+
+mode_t typeOf(const QString& path)
+{
+    struct stat info{};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & S_IFMT;
+}
+
+// A copy of /dev/full's node: writing it would fail, replacing it would
+// turn a device into a file. False where nodes cannot be made.
+bool makeDeviceNode(const QString& path)
+{
+    struct stat full{};
+    return ::stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)
+           && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, full.st_rdev) == 0;
+}
+
+void makeSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_LT(native.size(), qsizetype(sizeof address.sun_path));
+    std::copy(native.begin(), native.end(), address.sun_path);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+// Saving writes only regular files: anything else stays as it is, and no
+// temporary file is left beside it.
+TEST(FileAccessTest, WhatIsNoRegularFileIsRefusedAndKept)
+{
+    TempTree tree;
+    tree.dir("folder.vrx");
+    tree.fifo("pipe.vrx");
+    makeSocket(tree.path("socket.vrx"));
+    tree.symlink("dangling.vrx", "nowhere.vrx");
+    tree.symlink("to-pipe.vrx", "pipe.vrx");
+    const bool haveDevice = makeDeviceNode(tree.path("full.vrx"));
+    struct Row
+    {
+        std::string name;
+        QString path;
+        QString kept;  // what must keep its type
+    };
+    std::vector<Row> rows = {
+        {"directory", tree.path("folder.vrx"), tree.path("folder.vrx")},
+        {"FIFO", tree.path("pipe.vrx"), tree.path("pipe.vrx")},
+        {"socket", tree.path("socket.vrx"), tree.path("socket.vrx")},
+        {"link to nothing", tree.path("dangling.vrx"), tree.path("dangling.vrx")},
+        {"link to a FIFO", tree.path("to-pipe.vrx"), tree.path("pipe.vrx")},
+    };
+    if (haveDevice)
+        rows.push_back({"character device", tree.path("full.vrx"), tree.path("full.vrx")});
+    const QStringList before = entries(tree.root());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const mode_t type = typeOf(row.kept);
+        try {
+            WriteFileAtomically(row.path, "new");
+            ADD_FAILURE() << "no exception";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.cause(), FileErrorCause::NotRegularFile);
+            EXPECT_EQ(e.path(), row.path);
+        }
+        EXPECT_EQ(typeOf(row.kept), type);
+        EXPECT_EQ(entries(tree.root()), before);
+    }
+    if (!haveDevice)
+        GTEST_SKIP() << "cannot make a device node here";
+}
+
+// The pid of a process that has ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A killed save leaves its temporary; the next save of the same target
+// removes it, and only such leftovers: a live writer's, another host's,
+// another target's and anything that is not our regular file stay.
+TEST(FileAccessTest, NextSaveRemovesTheTemporaryOfAKilledSave)
+{
+    TempTree tree;
+    tree.file("doc.vrx", "old");
+    const QString host = QSysInfo::machineHostName();
+    const QString dead = QString::number(endedProcess());
+    const QString stale = ".doc.vrx.varemo-" + dead + "-k1@" + host;
+    tree.file(stale, "half");
+    const QStringList kept = {
+        ".doc.vrx.varemo-" + QString::number(::getppid()) + "-k2@" + host,  // its writer still runs
+        ".doc.vrx.varemo-" + dead + "-k3@elsewhere-" + host,                 // written on another host
+        ".other.vrx.varemo-" + dead + "-k4@" + host,                         // of another document
+        ".doc.vrx.varemo-x-k5@" + host,                                      // not our name
+    };
+    for (const QString& name : kept)
+        tree.file(name, "keep");
+    tree.dir(".doc.vrx.varemo-" + dead + "-k6@" + host);
+    tree.symlink(".doc.vrx.varemo-" + dead + "-k7@" + host, "doc.vrx");
+
+    WriteFileAtomically(tree.path("doc.vrx"), "new");
+    EXPECT_EQ(contents(tree.path("doc.vrx")), QByteArray("new"));
+    const QStringList left = entries(tree.root());
+    EXPECT_FALSE(left.contains(stale));
+    for (const QString& name : kept)
+        EXPECT_TRUE(left.contains(name)) << name.toStdString();
+    EXPECT_EQ(left.size(), kept.size() + 3);  // doc.vrx, the directory and the link
 }
 
 TEST(FileAccessTest, OpeningForReadingRefusesWhatIsNotAFile)

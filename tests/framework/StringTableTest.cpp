@@ -33,7 +33,7 @@ TEST(StringTableTest, TextsWithQuotesPlaceholdersAndFields)
         {IDS_DIRECTORY_MISSING, QStringLiteral("Verzeichnis: \"%s\" nicht vorhanden.")},
         {IDS_DELETE_QUESTION, QStringLiteral("Soll(en) die %d Datei(en) von der Festplatte gelöscht werden ?\n")},
         {IDS_DELETE_FAILED, QStringLiteral("Fehler beim Löschen der Datei:\n%s\n%s\n")},
-        {IDS_DATE_RANGE, QStringLiteral("Das Änderungsdatum 'von' ist gößer als 'bis'")},
+        {IDS_DATE_RANGE, QStringLiteral("Das Änderungsdatum 'von' ist größer als 'bis'")},
         {IDS_FILE_COUNT, QStringLiteral("0\nAnzahl der Dateien")},
         {IDS_OUT_OF_MEMORY, QStringLiteral("Nicht genügend Speicher.")},
     };

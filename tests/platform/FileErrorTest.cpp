@@ -70,6 +70,8 @@ TEST(FileErrorTest, MessagesNameThePath)
          "Beim Zugriff auf /home/anna/Brief 100%1.txt wurde ein voller Datenträger gemeldet."},
         {FileErrorCause::EndOfFile,
          "Es wurde versucht, auf eine Stelle hinter dem Ende von /home/anna/Brief 100%1.txt zuzugreifen."},
+        {FileErrorCause::NotRegularFile, "/home/anna/Brief 100%1.txt ist keine gewöhnliche Datei (etwa ein "
+                                         "Verzeichnis, ein Gerät oder eine FIFO) und wird nicht überschrieben."},
     };
     for (const MessageRow& row : rows) {
         SCOPED_TRACE(row.text);

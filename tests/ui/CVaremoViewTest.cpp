@@ -1,8 +1,10 @@
 #include "ResultListFixture.h"
 
 #include "framework/Profile.h"
+#include "framework/StringTable.h"
 #include "model/SortKey.h"
 #include "support/QtTestEnvironment.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempTree.h"
 #include "util/ColumnWidener.h"
 #include "util/GetSystemErrorText.h"
@@ -361,6 +363,44 @@ TEST_F(CVaremoViewDeleteTest, DoubleClickRevealsWithTheConfiguredCommand)
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(out.readAll()), "--select|" + target + "|");
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// "Als Text öffnen" without a configured editor: the desktop's text editor
+// gets the file, and without one the user is told so; xdg-open, which would
+// start the program of the file's own type, never runs.
+TEST_F(CVaremoViewDeleteTest, OpenAsTextStartsATextEditorOrSaysThereIsNone)
+{
+    const auto script = [this](const QString& name, const QByteArray& body) {
+        tree.file("bin/" + name, "#!/bin/sh\n" + body);
+        ::chmod(QFile::encodeName(tree.path("bin/" + name)).constData(), 0755);
+    };
+    script("xdg-open", "printf '%s' \"$1\" > \"$0.out\"\n");
+    ScopedEnvironment path("PATH", QFile::encodeName(tree.path("bin")));
+    ScopedEnvironment home("XDG_DATA_HOME", QFile::encodeName(tree.path("home")));
+    ScopedEnvironment dirs("XDG_DATA_DIRS", QFile::encodeName(tree.path("share")));
+    SetProfileFile(tree.path("varemo.ini"));
+    addRows({tree.file("run.sh", "#!/bin/sh\n")});
+    selectRows({0});
+
+    view.OnShowInNotepad();
+    EXPECT_EQ(errors, QStringList{LoadString(IDS_NO_TEXT_EDITOR)});
+
+    script("xdg-mime", "echo texteditor.desktop\n");
+    script("texteditor", "printf '%s|' \"$@\" > \"$0.out.tmp\" && /bin/mv \"$0.out.tmp\" \"$0.out\"\n");
+    tree.file("share/applications/texteditor.desktop",
+              "[Desktop Entry]\nExec=" + QFile::encodeName(tree.path("bin/texteditor")) + " %F\n");
+    errors.clear();
+    view.OnShowInNotepad();
+    SetProfileFile(QString());
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(tree.path("bin/texteditor.out")) && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    QFile out(tree.path("bin/texteditor.out"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(out.readAll()), tree.path("run.sh") + "|");
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_FALSE(QFile::exists(tree.path("bin/xdg-open.out")));
 }
 
 }  // namespace

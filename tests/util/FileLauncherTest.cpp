@@ -1,12 +1,16 @@
+#include "util/DesktopEntry.h"
 #include "util/FileLauncher.h"
 #include "util/RunProgram.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -41,6 +45,83 @@ TEST(FileLauncherTest, CommandWordsKeepThePathWhole)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(FileLauncher::CommandWords(row.command, row.path), row.expected);
     }
+}
+
+// Quoting, escapes and field codes of a desktop entry's Exec line; the path
+// is always one whole argument.
+TEST(DesktopEntryTest, ExecWordsKeepThePathWhole)
+{
+    struct Row
+    {
+        std::string name;
+        QString exec;
+        std::vector<QByteArray> expected;
+    };
+    const QByteArray path = "/d/a b;$(x).txt";
+    const std::vector<Row> rows = {
+        {"file code", "gedit %f", words({"gedit", "/d/a b;$(x).txt"})},
+        {"list code and other codes dropped", "kate -b %i %c %k %F", words({"kate", "-b", "/d/a b;$(x).txt"})},
+        {"URI code", "ed --new %U", words({"ed", "--new", "file:///d/a%20b%3B%24%28x%29.txt"})},
+        {"no file code: the path comes last", "mousepad", words({"mousepad", "/d/a b;$(x).txt"})},
+        {"quoted program with escapes", R"("/opt/My \"Ed\"/ed" %f)", words({"/opt/My \"Ed\"/ed", "/d/a b;$(x).txt"})},
+        {"percent sign", "ed --title=100%% %f", words({"ed", "--title=100%", "/d/a b;$(x).txt"})},
+        {"code inside a word", "ed --file=%f", words({"ed", "--file=/d/a b;$(x).txt"})},
+        {"blank", "  ", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(DesktopExecWords(row.exec, path), row.expected);
+    }
+}
+
+// A fake desktop: xdg-mime, desktop entries and programs in a temporary
+// tree, and nothing else on PATH.
+class TextEditorTest : public ::testing::Test
+{
+protected:
+    void program(const QString& name, const QByteArray& script)
+    {
+        tree.file("bin/" + name, "#!/bin/sh\n" + script);
+        ::chmod(QFile::encodeName(tree.path("bin/" + name)).constData(), 0755);
+    }
+    void defaultTextApplication(const QByteArray& id) { program("xdg-mime", "echo '" + id + "'\n"); }
+
+    TempTree tree;
+    ScopedEnvironment path{"PATH", QFile::encodeName(tree.path("bin"))};
+    ScopedEnvironment home{"XDG_DATA_HOME", QFile::encodeName(tree.path("home"))};
+    ScopedEnvironment dirs{"XDG_DATA_DIRS", QFile::encodeName(tree.path("share") + ":" + tree.path("more"))};
+};
+
+// Opening as text never hands the file to xdg-open, which would start the
+// program of the file's own type (a .desktop file or a script may run).
+TEST_F(TextEditorTest, OnlyTextEditorsOpenAFileAsText)
+{
+    const QByteArray file = "/d/evil.desktop";
+    program("xdg-open", "exit 0\n");
+    EXPECT_EQ(FileLauncher::TextEditorWords(file, QString()), std::vector<QByteArray>{});
+
+    program("gedit", "exit 0\n");
+    const QByteArray gedit = QFile::encodeName(tree.path("bin/gedit"));
+    EXPECT_EQ(FileLauncher::TextEditorWords(file, QString()), (std::vector<QByteArray>{gedit, file}));
+
+    defaultTextApplication("org.example.Missing.desktop");
+    EXPECT_EQ(FileLauncher::TextEditorWords(file, QString()), (std::vector<QByteArray>{gedit, file}));
+
+    tree.file("more/applications/org.example.Edit.desktop", "[Desktop Entry]\nExec=edit --more %F\n");
+    tree.file("share/applications/org.example.Edit.desktop",
+              "[Desktop Action new]\nExec=wrong\n[Desktop Entry]\nName=Edit\nExec=edit --new-window %U\n");
+    defaultTextApplication("org.example.Edit.desktop");
+    EXPECT_EQ(FileLauncher::TextEditorWords(file, QString()),
+              words({"edit", "--new-window", "file:///d/evil.desktop"}));
+
+    tree.file("home/applications/org.example.Edit.desktop", "[Desktop Entry]\nExec=\"/opt/Own\\sEdit/edit\" %f\n");
+    EXPECT_EQ(FileLauncher::TextEditorWords(file, QString()), words({"/opt/Own Edit/edit", "/d/evil.desktop"}));
+
+    tree.file("share/applications/kde/fakeedit.desktop", "[Desktop Entry]\nExec=fakeedit %u\n");
+    defaultTextApplication("kde-fakeedit.desktop");
+    EXPECT_EQ(FileLauncher::TextEditorWords(file, QString()), words({"fakeedit", "file:///d/evil.desktop"}));
+
+    EXPECT_EQ(FileLauncher::TextEditorWords(file, "myeditor -n %s"), words({"myeditor", "-n", "/d/evil.desktop"}));
 }
 
 TEST(RunProgramTest, SaysWhetherTheProgramRan)

@@ -1,3 +1,4 @@
+#include "platform/FileError.h"
 #include "util/BrowseForFolder.h"
 #include "util/GetDllVersion.h"
 #include "util/GetSystemErrorText.h"
@@ -9,6 +10,7 @@
 
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 
 namespace {
@@ -26,6 +28,16 @@ TEST(GetSystemErrorText, KnownCodesHaveTextUnknownOnesNone)
     EXPECT_FALSE(GetSystemErrorText(EACCES).isEmpty());
     EXPECT_FALSE(GetSystemErrorText(ENOENT).isEmpty());
     EXPECT_EQ(GetSystemErrorText(99999), QString());
+}
+
+// The tests run in the C locale, where the system's texts are English.
+TEST(GetSystemErrorText, CommonCausesAreOurGermanTexts)
+{
+    for (int error : {EROFS, ENOSPC, EDQUOT, EACCES, ENAMETOOLONG, ELOOP, EISDIR, ETXTBSY, EBUSY}) {
+        SCOPED_TRACE(error);
+        EXPECT_EQ(GetSystemErrorText(error), ErrnoDescription(error));
+        EXPECT_NE(GetSystemErrorText(error), QString::fromUtf8(::strerrordesc_np(error)));
+    }
 }
 
 int OpenDescriptors()
