@@ -11,7 +11,7 @@
 #include "document/CVaremoDoc.h"
 #include "model/CSearchErgebnis.h"
 #include "model/SortKey.h"
-#include "ui/CVaremoView.h"
+#include "ui/ResultListView.h"
 #include "ui/ResultTableModel.h"
 
 #include <QApplication>
@@ -48,7 +48,7 @@ double millis(const QElapsedTimer& clock)
 
 // Sorts in the background and turns the event loop until the order is in;
 // returns the time, and the longest turn meanwhile in longestTurn.
-double sortAndWait(CVaremoView& view, const std::function<void()>& sort, double& longestTurn)
+double sortAndWait(ResultListView& view, const std::function<void()>& sort, double& longestTurn)
 {
     QElapsedTimer clock;
     clock.start();
@@ -65,7 +65,7 @@ double sortAndWait(CVaremoView& view, const std::function<void()>& sort, double&
 }
 
 // Paints the viewport now, as a scroll would.
-double paintAfter(CVaremoView& view, int value)
+double paintAfter(ResultListView& view, int value)
 {
     QElapsedTimer clock;
     clock.start();
@@ -82,7 +82,7 @@ int main(int argc, char* argv[])
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
     const int folders = std::max(1, rows / 1000);
     CVaremoDoc doc;
-    CVaremoView view(doc);
+    ResultListView view(doc);
     view.resize(1200, 700);
     view.show();
     QApplication::processEvents();

@@ -17,8 +17,8 @@
 #include "model/SortKey.h"
 #include "ui/CMainFrame.h"
 #include "ui/CMyStatusBar.h"
-#include "ui/CTextView.h"
-#include "ui/CVaremoView.h"
+#include "ui/SearchForm.h"
+#include "ui/ResultListView.h"
 #include "ui/ResultTableModel.h"
 #include "ui/SearchController.h"
 
@@ -92,12 +92,12 @@ public:
 
     void Fill(const QString& dir, const Scenario& scenario)
     {
-        CTextView* form = m_frame.GetTextView();
-        static_cast<QLineEdit*>(form->Control(CTextView::IDC_DIRECTORY))->setText(dir);
-        static_cast<QLineEdit*>(form->Control(CTextView::IDC_FILE_NAMES))->setText(QString::fromUtf8(scenario.patterns));
-        static_cast<QLineEdit*>(form->Control(CTextView::IDC_SEARCH_STRINGS))
+        SearchForm* form = m_frame.GetSearchForm();
+        static_cast<QLineEdit*>(form->Control(SearchForm::IDC_DIRECTORY))->setText(dir);
+        static_cast<QLineEdit*>(form->Control(SearchForm::IDC_FILE_NAMES))->setText(QString::fromUtf8(scenario.patterns));
+        static_cast<QLineEdit*>(form->Control(SearchForm::IDC_SEARCH_STRINGS))
             ->setText(QString::fromUtf8(scenario.strings));
-        static_cast<QCheckBox*>(form->Control(CTextView::IDC_DUPLICATES))->setChecked(scenario.duplicates);
+        static_cast<QCheckBox*>(form->Control(SearchForm::IDC_DUPLICATES))->setChecked(scenario.duplicates);
         m_doc.SetModifiedFlag(false);
     }
     // Until the run has ended and its rows are sorted.
@@ -118,7 +118,7 @@ public:
         }
         Fill(dir, scenarios[0]);
         Watch([this] { m_frame.OnStartSearch(); }, [this] { return isIdle(); });
-        CVaremoView* list = m_frame.GetResultList();
+        ResultListView* list = m_frame.GetResultList();
         Print("sort by a header click (size)",
               Watch([list] { emit list->horizontalHeader()->sectionClicked(COL_SIZE); }, [this] { return isIdle(); }));
         const SortKey dialogKeys[] = {{COL_EXTENSION, 1}, {COL_FILENAME, -1}, {COL_DIRECTORY, 1}, {SORT_END, 1}};

@@ -9,10 +9,10 @@
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "ui/CDlgSortieren.h"
-#include "ui/CFehlerListView.h"
+#include "ui/ErrorListView.h"
 #include "ui/CMyStatusBar.h"
-#include "ui/CTextView.h"
-#include "ui/CVaremoView.h"
+#include "ui/SearchForm.h"
+#include "ui/ResultListView.h"
 #include "ui/CommandIds.h"
 #include "ui/EditCommands.h"
 #include "ui/ErrorTableModel.h"
@@ -90,7 +90,7 @@ CMainFrame::CMainFrame(CVaremoDoc& doc, CRecentFileList& recentFiles)
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &CMainFrame::UpdateCommandUI);
     const QSize available = screen()->availableGeometry().size();
-    resize(std::min(std::max(1000, m_pTextView->TemplateSize().width() + 40), available.width()),
+    resize(std::min(std::max(1000, m_pSearchForm->TemplateSize().width() + 40), available.width()),
            std::min(780, available.height()));
 }
 
@@ -242,11 +242,11 @@ void CMainFrame::CreateClient()
 {
     m_wndSplitter = new QSplitter(Qt::Vertical, this);
     m_wndSplitter->setChildrenCollapsible(true);
-    m_pTextView = new CTextView(m_doc);
-    connect(m_pTextView, &CTextView::searchRequested, this, &CMainFrame::OnStartSearch);
-    m_doc.AddView(m_pTextView);
+    m_pSearchForm = new SearchForm(m_doc);
+    connect(m_pSearchForm, &SearchForm::searchRequested, this, &CMainFrame::OnStartSearch);
+    m_doc.AddView(m_pSearchForm);
     m_pFormPane = new QScrollArea;
-    m_pFormPane->setWidget(m_pTextView);
+    m_pFormPane->setWidget(m_pSearchForm);
     m_pFormPane->setFrameShape(QFrame::NoFrame);
     m_wndSplitter->addWidget(m_pFormPane);
     CreateListPanes();
@@ -259,9 +259,9 @@ void CMainFrame::CreateClient()
 // the document after the form, so views start afresh in pane order.
 void CMainFrame::CreateListPanes()
 {
-    m_pResultList = new CVaremoView(m_doc);
-    m_pErrorList = new CFehlerListView(m_doc);
-    connect(m_pResultList, &CVaremoView::fileCountChanged, this, &CMainFrame::SetFileCount);
+    m_pResultList = new ResultListView(m_doc);
+    m_pErrorList = new ErrorListView(m_doc);
+    connect(m_pResultList, &ResultListView::fileCountChanged, this, &CMainFrame::SetFileCount);
     m_wndSplitter->addWidget(m_pResultList);
     m_wndSplitter->addWidget(m_pErrorList);
     m_pController = new SearchController(m_pResultList->Rows(), m_pErrorList->Rows(), this);
@@ -288,7 +288,7 @@ void CMainFrame::ConnectController()
 void CMainFrame::SetInitialPaneHeights()
 {
     const int height = m_wndSplitter->height() - 2 * m_wndSplitter->handleWidth();
-    const int form = std::max(FORM_PANE_HEIGHT, m_pTextView->TemplateSize().height() + 4);
+    const int form = std::max(FORM_PANE_HEIGHT, m_pSearchForm->TemplateSize().height() + 4);
     m_wndSplitter->setSizes({form, std::max(0, height - form - ERROR_PANE_HEIGHT), ERROR_PANE_HEIGHT});
 }
 
@@ -362,9 +362,9 @@ void CMainFrame::OnRunEnded(const RunSummary& summary)
 void CMainFrame::UpdateCommandUI()
 {
     const bool busy = m_pController->isBusy();
-    const bool canSearch = !busy && m_pTextView->DirectoryExists();
+    const bool canSearch = !busy && m_pSearchForm->DirectoryExists();
     Action(ID_START_SEARCH)->setEnabled(canSearch);
-    m_pTextView->SetSearchEnabled(canSearch);
+    m_pSearchForm->SetSearchEnabled(canSearch);
     Action(ID_CANCEL_RUN)->setEnabled(busy);
     Action(ID_DELETE_MARKED)->setEnabled(m_pResultList->SelectedCount() > 0);
     Action(ID_SORT)->setEnabled(m_pResultList->Rows().RowCount() > 0);
@@ -378,7 +378,7 @@ void CMainFrame::OnStartSearch()
 {
     if (m_pController->isBusy())
         return;
-    m_pTextView->UpdateData(true);
+    m_pSearchForm->UpdateData(true);
     QueryError invalid;
     const std::optional<SearchQuery> query = SearchQuery::FromForm(m_doc.Form(), {}, invalid);
     if (!query) {
@@ -420,7 +420,7 @@ void CMainFrame::ActivatePane(int step)
     }
     const int next = (current + step + m_wndSplitter->count()) % m_wndSplitter->count();
     if (next == 0)
-        m_pTextView->Control(CTextView::IDC_FILE_NAMES)->setFocus(Qt::ShortcutFocusReason);
+        m_pSearchForm->Control(SearchForm::IDC_FILE_NAMES)->setFocus(Qt::ShortcutFocusReason);
     else
         m_wndSplitter->widget(next)->setFocus(Qt::ShortcutFocusReason);
 }

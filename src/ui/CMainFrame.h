@@ -10,12 +10,12 @@
 #include <functional>
 #include <map>
 
-class CFehlerListView;
+class ErrorListView;
 class CMyStatusBar;
 class CRecentFileList;
-class CTextView;
+class SearchForm;
 class CVaremoDoc;
-class CVaremoView;
+class ResultListView;
 class SearchController;
 class QMenu;
 class QProgressBar;
@@ -70,9 +70,9 @@ public:
     void OnSort();
 
     QAction* Action(int id) const;
-    CTextView* GetTextView() const { return m_pTextView; }
-    CVaremoView* GetResultList() const { return m_pResultList; }
-    CFehlerListView* GetErrorList() const { return m_pErrorList; }
+    SearchForm* GetSearchForm() const { return m_pSearchForm; }
+    ResultListView* GetResultList() const { return m_pResultList; }
+    ErrorListView* GetErrorList() const { return m_pErrorList; }
     SearchController& Controller() const { return *m_pController; }
     CMyStatusBar* GetStatusBar() const { return m_wndStatusBar; }
     QSplitter* GetSplitter() const { return m_wndSplitter; }
@@ -115,10 +115,10 @@ private:
     CMyStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
     QProgressBar* m_pProgress = nullptr;
-    CTextView* m_pTextView = nullptr;
+    SearchForm* m_pSearchForm = nullptr;
     QScrollArea* m_pFormPane = nullptr;
-    CVaremoView* m_pResultList = nullptr;
-    CFehlerListView* m_pErrorList = nullptr;
+    ResultListView* m_pResultList = nullptr;
+    ErrorListView* m_pErrorList = nullptr;
     SearchController* m_pController = nullptr;
     std::map<int, QAction*> m_actions;
     QMenu* m_pFileMenu = nullptr;

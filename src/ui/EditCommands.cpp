@@ -1,7 +1,7 @@
 #include "ui/EditCommands.h"
 
-#include "ui/CFehlerListView.h"
-#include "ui/CVaremoView.h"
+#include "ui/ErrorListView.h"
+#include "ui/ResultListView.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -29,7 +29,7 @@ namespace {
 QAbstractItemView* GetFocusedList()
 {
     QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<CVaremoView*>(focus) || qobject_cast<CFehlerListView*>(focus))
+    if (qobject_cast<ResultListView*>(focus) || qobject_cast<ErrorListView*>(focus))
         return static_cast<QAbstractItemView*>(focus);
     return nullptr;
 }
@@ -65,9 +65,9 @@ bool CanUndo()
 void Copy()
 {
     QWidget* focus = QApplication::focusWidget();
-    if (auto* results = qobject_cast<CVaremoView*>(focus))
+    if (auto* results = qobject_cast<ResultListView*>(focus))
         results->CopySelection();
-    else if (auto* errors = qobject_cast<CFehlerListView*>(focus))
+    else if (auto* errors = qobject_cast<ErrorListView*>(focus))
         errors->CopySelection();
     else if (QLineEdit* edit = GetFocusedEdit())
         edit->copy();

@@ -6,7 +6,7 @@
 #include "document/SortSettingsStore.h"
 #include "support/TempTree.h"
 #include "ui/CMainFrame.h"
-#include "ui/CTextView.h"
+#include "ui/SearchForm.h"
 #include "ui/SearchController.h"
 #include "../ui/UiTestSupport.h"
 
@@ -193,7 +193,7 @@ TEST_F(CVaremoAppTest, ClosingDuringARunWaitsAndThenCloses)
     bool cancelled = false;
     QObject::connect(&frame->Controller(), &SearchController::finished,
                      [&cancelled](const RunSummary& summary) { cancelled = summary.cancelled; });
-    static_cast<QLineEdit*>(frame->GetTextView()->Control(CTextView::IDC_DIRECTORY))->setText(tree.root());
+    static_cast<QLineEdit*>(frame->GetSearchForm()->Control(SearchForm::IDC_DIRECTORY))->setText(tree.root());
     app.GetDocument()->SetModifiedFlag(false);
     frame->OnStartSearch();
     ASSERT_TRUE(gate.WaitUntilHeld());

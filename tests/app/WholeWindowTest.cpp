@@ -8,10 +8,10 @@
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
 #include "ui/CDlgSortieren.h"
-#include "ui/CFehlerListView.h"
+#include "ui/ErrorListView.h"
 #include "ui/CMainFrame.h"
 #include "ui/SearchController.h"
-#include "ui/CVaremoView.h"
+#include "ui/ResultListView.h"
 #include "ui/ErrorTableModel.h"
 #include "ui/ResultTableModel.h"
 
@@ -81,8 +81,8 @@ protected:
         if (!app.InitInstance({"varemo"}))
             return false;
         frame = app.GetMainFrame();
-        results = frame->findChild<CVaremoView*>("CVaremoView");
-        errors = frame->findChild<CFehlerListView*>("CFehlerListView");
+        results = frame->findChild<ResultListView*>("ResultListView");
+        errors = frame->findChild<ErrorListView*>("ErrorListView");
         return results && errors && frame->findChild<QWidget*>("1024");
     }
     void type(const char* id, const QString& text)
@@ -172,8 +172,8 @@ protected:
     TempTree tree;
     CVaremoApp app;
     CMainFrame* frame = nullptr;
-    CVaremoView* results = nullptr;
-    CFehlerListView* errors = nullptr;
+    ResultListView* results = nullptr;
+    ErrorListView* errors = nullptr;
 };
 
 TEST_F(WholeWindowTest, SearchSortAndDeleteThroughTheWindow)

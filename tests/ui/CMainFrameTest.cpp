@@ -3,8 +3,8 @@
 #include "document/CVaremoDoc.h"
 #include "ui/CMainFrame.h"
 #include "ui/CMyStatusBar.h"
-#include "ui/CTextView.h"
-#include "ui/CVaremoView.h"
+#include "ui/SearchForm.h"
+#include "ui/ResultListView.h"
 #include "ui/CommandIds.h"
 #include "model/SortKey.h"
 #include "ui/ResultTableModel.h"
@@ -53,7 +53,7 @@ protected:
             texts.append(frame.GetStatusBar()->GetPaneText(i));
         return texts;
     }
-    QLineEdit* edit(int id) const { return static_cast<QLineEdit*>(frame.GetTextView()->Control(id)); }
+    QLineEdit* edit(int id) const { return static_cast<QLineEdit*>(frame.GetSearchForm()->Control(id)); }
     bool enabled(int id)
     {
         frame.UpdateCommandUI();
@@ -64,8 +64,8 @@ protected:
     // then lets the run go on and waits for its end.
     void SearchWith(const QString& dir, const std::function<void()>& inside)
     {
-        edit(CTextView::IDC_DIRECTORY)->setText(dir);
-        edit(CTextView::IDC_FILE_NAMES)->setText(QStringLiteral("*"));
+        edit(SearchForm::IDC_DIRECTORY)->setText(dir);
+        edit(SearchForm::IDC_FILE_NAMES)->setText(QStringLiteral("*"));
         doc.SetModifiedFlag(false);
         frame.OnStartSearch();
         ASSERT_TRUE(gate.WaitUntilHeld());
@@ -146,14 +146,14 @@ TEST_F(CMainFrameTest, CommandsAskTheViews)
 {
     TempTree tree;
     EXPECT_FALSE(enabled(ID_START_SEARCH));
-    edit(CTextView::IDC_DIRECTORY)->setText(tree.root());
+    edit(SearchForm::IDC_DIRECTORY)->setText(tree.root());
     EXPECT_TRUE(enabled(ID_START_SEARCH));
-    EXPECT_TRUE(frame.GetTextView()->Control(CTextView::IDC_SEARCH)->isEnabled());
+    EXPECT_TRUE(frame.GetSearchForm()->Control(SearchForm::IDC_SEARCH)->isEnabled());
     EXPECT_FALSE(enabled(ID_CANCEL_RUN));
 
     SearchWith(tree.root(), [this] {
         EXPECT_FALSE(enabled(ID_START_SEARCH));
-        EXPECT_FALSE(frame.GetTextView()->Control(CTextView::IDC_SEARCH)->isEnabled());
+        EXPECT_FALSE(frame.GetSearchForm()->Control(SearchForm::IDC_SEARCH)->isEnabled());
         EXPECT_TRUE(enabled(ID_CANCEL_RUN));
     });
     EXPECT_TRUE(enabled(ID_START_SEARCH));
@@ -284,7 +284,7 @@ TEST_F(CMainFrameTest, ThreePanesAndTheBarsToggle)
     ASSERT_EQ(frame.GetSplitter()->count(), 3);
     const QList<int> sizes = frame.GetSplitter()->sizes();
     EXPECT_GE(sizes[0], 186);
-    EXPECT_GE(sizes[0], frame.GetTextView()->TemplateSize().height());
+    EXPECT_GE(sizes[0], frame.GetSearchForm()->TemplateSize().height());
     EXPECT_EQ(sizes[2], 150);
 
     frame.Action(ID_VIEW_TOOLBAR)->trigger();
@@ -337,7 +337,7 @@ TEST_F(CMainFrameTest, CommandsFiredInsideARunActWhenTheyMay)
     const QString saved = documents.path(QStringLiteral("saved.vrx"));
     const QString savedAs = documents.path(QStringLiteral("als.vrx"));
     QString deleted;
-    edit(CTextView::IDC_DIRECTORY)->setText(QStringLiteral("/usr"));
+    edit(SearchForm::IDC_DIRECTORY)->setText(QStringLiteral("/usr"));
     ASSERT_TRUE(doc.DoSave(saved));
     int runs = 0;
     QObject::connect(&frame.Controller(), &SearchController::started, [&runs] { ++runs; });
@@ -427,11 +427,11 @@ TEST_F(CMainFrameTest, NewDuringARunCancelsItAndActsAfterwards)
     tree.file(QStringLiteral("a/b.txt"));
     SearchWith(tree.root(), [this] {
         frame.Action(ID_FILE_NEW)->trigger();
-        EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text().isEmpty(), false);  // not yet
+        EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text().isEmpty(), false);  // not yet
     });
     EXPECT_TRUE(busyInside);
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QString());
+    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QString());
 }
 
 TEST_F(CMainFrameTest, OpeningDuringARunWaitsForItsEnd)
@@ -439,7 +439,7 @@ TEST_F(CMainFrameTest, OpeningDuringARunWaitsForItsEnd)
     TempTree tree;
     tree.file(QStringLiteral("a/b.txt"));
     const QString saved = tree.path(QStringLiteral("saved.vrx"));
-    edit(CTextView::IDC_DIRECTORY)->setText(QStringLiteral("/usr"));
+    edit(SearchForm::IDC_DIRECTORY)->setText(QStringLiteral("/usr"));
     ASSERT_TRUE(doc.DoSave(saved));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the replaced menu entries go
     QAction* recentFile = frame.findChild<QAction*>(QString::number(ID_FILE_MRU_FIRST));
@@ -468,11 +468,11 @@ TEST_F(CMainFrameTest, OpeningDuringARunWaitsForItsEnd)
         frame.Controller().setTickSource(gate.source());
         SearchWith(tree.root(), [this, &row, &tree] {
             row.open();
-            EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), tree.root());  // not yet
+            EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), tree.root());  // not yet
         });
         EXPECT_TRUE(busyInside) << row.name;
         EXPECT_TRUE(cancelled) << row.name;
-        EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QStringLiteral("/usr")) << row.name;
+        EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QStringLiteral("/usr")) << row.name;
     }
 }
 

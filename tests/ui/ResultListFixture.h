@@ -3,7 +3,7 @@
 #include "UiTestSupport.h"
 #include "document/CVaremoDoc.h"
 #include "model/SortKey.h"
-#include "ui/CVaremoView.h"
+#include "ui/ResultListView.h"
 #include "ui/ResultTableModel.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ protected:
                 return answer;
             },
             [this](const QString& text) { errors.append(text); });
-        QObject::connect(&view, &CVaremoView::fileCountChanged, [this](int count) { counts.append(count); });
+        QObject::connect(&view, &ResultListView::fileCountChanged, [this](int count) { counts.append(count); });
     }
 
     void announce(ResultRow row) { view.Rows().AppendRows({std::move(row)}); }
@@ -65,7 +65,7 @@ protected:
     const ResultTableModel& model() const { return view.Rows(); }
 
     CVaremoDoc doc;
-    CVaremoView view{doc};
+    ResultListView view{doc};
     bool answer = true;
     QStringList questions;
     QStringList errors;

@@ -10,9 +10,9 @@
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
 #include "ui/CDlgSortieren.h"
-#include "ui/CFehlerListView.h"
+#include "ui/ErrorListView.h"
 #include "ui/CMainFrame.h"
-#include "ui/CVaremoView.h"
+#include "ui/ResultListView.h"
 #include "ui/ErrorTableModel.h"
 #include "ui/ResultTableModel.h"
 #include "ui/SearchController.h"
@@ -70,8 +70,8 @@ protected:
     CRecentFileList recent;
     CVaremoDoc doc;
     CMainFrame frame{doc, recent};
-    CVaremoView& results = *frame.GetResultList();
-    CFehlerListView& errors = *frame.GetErrorList();
+    ResultListView& results = *frame.GetResultList();
+    ErrorListView& errors = *frame.GetErrorList();
     QStringList messages;
 };
 

@@ -2,7 +2,7 @@
 #include "document/CVaremoDoc.h"
 #include "ui/CMainFrame.h"
 #include "ui/CMyStatusBar.h"
-#include "ui/CVaremoView.h"
+#include "ui/ResultListView.h"
 #include "ui/ResultTableModel.h"
 #include "ui/SearchController.h"
 

@@ -1,4 +1,4 @@
-#include "ui/CFehlerListView.h"
+#include "ui/ErrorListView.h"
 
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
@@ -17,10 +17,10 @@
 
 #include <algorithm>
 
-CFehlerListView::CFehlerListView(CVaremoDoc& doc, QWidget* parent)
+ErrorListView::ErrorListView(CVaremoDoc& doc, QWidget* parent)
     : QTableView(parent), m_doc(doc), m_pModel(new ErrorTableModel(this))
 {
-    setObjectName(QStringLiteral("CFehlerListView"));
+    setObjectName(QStringLiteral("ErrorListView"));
     setModel(m_pModel);
     SetReportStyle(this);
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->CellText(row, column); });
@@ -29,20 +29,20 @@ CFehlerListView::CFehlerListView(CVaremoDoc& doc, QWidget* parent)
     OnInitialUpdate();
 }
 
-void CFehlerListView::OnInitialUpdate()
+void ErrorListView::OnInitialUpdate()
 {
     m_pModel->Clear();
     m_pWidener->ResetToTitles();
 }
 
-void CFehlerListView::OnShowInExplorer()
+void ErrorListView::OnShowInExplorer()
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
     if (!rows.isEmpty())
         ShowInExplorer(std::min_element(rows.begin(), rows.end())->row());
 }
 
-void CFehlerListView::ShowInExplorer(int row)
+void ErrorListView::ShowInExplorer(int row)
 {
     if (row < 0 || row >= m_pModel->RowCount())
         return;
@@ -52,7 +52,7 @@ void CFehlerListView::ShowInExplorer(int row)
                              FormatString(IDS_START_FAILED, command.isEmpty() ? QStringLiteral("xdg-open") : command));
 }
 
-void CFehlerListView::CopySelection()
+void ErrorListView::CopySelection()
 {
     QModelIndexList rows = selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end());
@@ -63,7 +63,7 @@ void CFehlerListView::CopySelection()
         QApplication::clipboard()->setText(paths.join(u'\n'));
 }
 
-void CFehlerListView::keyPressEvent(QKeyEvent* event)
+void ErrorListView::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy)) {
         CopySelection();

@@ -1,6 +1,6 @@
 #include "document/CVaremoDoc.h"
 #include "support/QtTestEnvironment.h"
-#include "ui/CFehlerListView.h"
+#include "ui/ErrorListView.h"
 #include "util/ColumnWidener.h"
 #include "ui/ErrorTableModel.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-class CFehlerListViewTest : public ::testing::Test
+class ErrorListViewTest : public ::testing::Test
 {
 protected:
     void report(const QString& path, const QString& text) { view.Rows().AppendRows({{path, text, {}}}); }
@@ -26,10 +26,10 @@ protected:
     }
 
     CVaremoDoc doc;
-    CFehlerListView view{doc};
+    ErrorListView view{doc};
 };
 
-TEST_F(CFehlerListViewTest, RowsInArrivalOrder)
+TEST_F(ErrorListViewTest, RowsInArrivalOrder)
 {
     QAbstractItemModelTester tester(&view.Rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     report("/d/z", "Lesefehler");
@@ -43,7 +43,7 @@ TEST_F(CFehlerListViewTest, RowsInArrivalOrder)
     EXPECT_TRUE(rows().isEmpty());
 }
 
-TEST_F(CFehlerListViewTest, LongPathWidensAndANewDocumentResets)
+TEST_F(ErrorListViewTest, LongPathWidensAndANewDocumentResets)
 {
     QHeaderView* header = view.horizontalHeader();
     const int titleWidth = header->sectionSize(0);
@@ -58,7 +58,7 @@ TEST_F(CFehlerListViewTest, LongPathWidensAndANewDocumentResets)
     EXPECT_EQ(header->sectionSize(0), titleWidth);
 }
 
-TEST_F(CFehlerListViewTest, CopiesThePathsOfTheSelectedRows)
+TEST_F(ErrorListViewTest, CopiesThePathsOfTheSelectedRows)
 {
     report("/d/a", "x");
     report("/d/b", "y");

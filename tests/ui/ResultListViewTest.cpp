@@ -24,9 +24,9 @@
 
 namespace {
 
-using CVaremoViewTest = ResultListFixture;
+using ResultListViewTest = ResultListFixture;
 
-TEST_F(CVaremoViewTest, RowsArriveInOneInsertPerBatchInReportedOrder)
+TEST_F(ResultListViewTest, RowsArriveInOneInsertPerBatchInReportedOrder)
 {
     QSignalSpy inserted(&view.Rows(), &QAbstractItemModel::rowsInserted);
     addRows({"/d/b.txt", "/d/a.txt"});
@@ -36,7 +36,7 @@ TEST_F(CVaremoViewTest, RowsArriveInOneInsertPerBatchInReportedOrder)
     EXPECT_EQ(column(COL_EXTENSION), (QStringList{".txt", ".txt", ""}));
 }
 
-TEST_F(CVaremoViewTest, CellTextsAndAlignment)
+TEST_F(ResultListViewTest, CellTextsAndAlignment)
 {
     struct Row
     {
@@ -79,7 +79,7 @@ TEST_F(CVaremoViewTest, CellTextsAndAlignment)
                                    "Gefundene Suchstrings", "Änderungsdatum", "Dateigröße in Bytes", "Prüfsumme"}));
 }
 
-TEST_F(CVaremoViewTest, ModelStaysConsistentThroughEveryChange)
+TEST_F(ResultListViewTest, ModelStaysConsistentThroughEveryChange)
 {
     QAbstractItemModelTester tester(&view.Rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     addRows({"/d/c.txt", "/d/a.txt", "/d/b.txt", "/e/d"});
@@ -94,7 +94,7 @@ TEST_F(CVaremoViewTest, ModelStaysConsistentThroughEveryChange)
 // The order is put in when the sort thread is done: rows that came in
 // meanwhile stay after the sorted ones, a removal meanwhile sorts again and
 // a Clear drops the sort.
-TEST_F(CVaremoViewTest, RowsChangedDuringABackgroundSort)
+TEST_F(ResultListViewTest, RowsChangedDuringABackgroundSort)
 {
     const SortKey byName[] = {{COL_FILENAME, 1}, {SORT_END, 1}};
     const SortKey byNameDown[] = {{COL_FILENAME, -1}, {SORT_END, 1}};
@@ -116,7 +116,7 @@ TEST_F(CVaremoViewTest, RowsChangedDuringABackgroundSort)
     EXPECT_EQ(column(COL_FILENAME), (QStringList{"z", "y"}));
 }
 
-TEST_F(CVaremoViewTest, CountsAndSelection)
+TEST_F(ResultListViewTest, CountsAndSelection)
 {
     addRows({"/d/a", "/d/b", "/d/c"});
     selectRows({0, 2});
@@ -127,7 +127,7 @@ TEST_F(CVaremoViewTest, CountsAndSelection)
     EXPECT_EQ(view.SelectedCount(), 0);
 }
 
-TEST_F(CVaremoViewTest, SortsByEachColumnAndBySeveralKeys)
+TEST_F(ResultListViewTest, SortsByEachColumnAndBySeveralKeys)
 {
     struct Entry
     {
@@ -184,7 +184,7 @@ TEST_F(CVaremoViewTest, SortsByEachColumnAndBySeveralKeys)
 
 // Each column keeps its own direction; dragging a header does not change
 // which column a click sorts by.
-TEST_F(CVaremoViewTest, HeaderClicksToggleEachColumnOnItsOwn)
+TEST_F(ResultListViewTest, HeaderClicksToggleEachColumnOnItsOwn)
 {
     addRows({"/d/b.z", "/d/c.y", "/d/a.x"});
     QHeaderView* header = view.horizontalHeader();
@@ -209,7 +209,7 @@ TEST_F(CVaremoViewTest, HeaderClicksToggleEachColumnOnItsOwn)
     EXPECT_EQ(model().rowCount(), 0);
 }
 
-TEST_F(CVaremoViewTest, SelectionFollowsItsRowsThroughASort)
+TEST_F(ResultListViewTest, SelectionFollowsItsRowsThroughASort)
 {
     addRows({"/d/c", "/d/a", "/d/b"});
     selectRows({0});  // "c"
@@ -217,7 +217,7 @@ TEST_F(CVaremoViewTest, SelectionFollowsItsRowsThroughASort)
     EXPECT_EQ(view.SelectedRows(), std::vector<int>{2});
 }
 
-TEST_F(CVaremoViewTest, ColumnsWidenToTheirTextAndNeverShrink)
+TEST_F(ResultListViewTest, ColumnsWidenToTheirTextAndNeverShrink)
 {
     QHeaderView* header = view.horizontalHeader();
     const QFontMetrics metrics = view.fontMetrics();
@@ -236,7 +236,7 @@ TEST_F(CVaremoViewTest, ColumnsWidenToTheirTextAndNeverShrink)
     EXPECT_EQ(header->sectionSize(COL_DIRECTORY), titleWidth);
 }
 
-TEST_F(CVaremoViewTest, ContextMenuGreysByTheSelection)
+TEST_F(ResultListViewTest, ContextMenuGreysByTheSelection)
 {
     addRows({"/d/a", "/d/b"});
     const auto enabled = [&] {
@@ -257,7 +257,7 @@ TEST_F(CVaremoViewTest, ContextMenuGreysByTheSelection)
     EXPECT_EQ(menu->actions().front()->text(), "Markierte Datei im Explorer anzeigen");
 }
 
-TEST_F(CVaremoViewTest, KeyboardSelectsAllAndCopiesFullPaths)
+TEST_F(ResultListViewTest, KeyboardSelectsAllAndCopiesFullPaths)
 {
     addRows({"/d/a.txt", "/e/b", "/f/c.tar.gz"});
     view.setFocus();
@@ -268,10 +268,10 @@ TEST_F(CVaremoViewTest, KeyboardSelectsAllAndCopiesFullPaths)
 }
 
 // The rows come from a run below the tree, as a search announces them.
-class CVaremoViewDeleteTest : public ResultListFixture
+class ResultListViewDeleteTest : public ResultListFixture
 {
 protected:
-    CVaremoViewDeleteTest()
+    ResultListViewDeleteTest()
     {
         struct stat info {};
         ::stat(tree.nativeRoot().constData(), &info);
@@ -299,7 +299,7 @@ protected:
 };
 
 // The middle row is a directory, which unlink refuses: it stays and is named.
-TEST_F(CVaremoViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
+TEST_F(ResultListViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
 {
     const QString first = tree.file("eins.txt", "1");
     const QString middle = tree.dir("zwei");
@@ -324,7 +324,7 @@ TEST_F(CVaremoViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
     EXPECT_EQ(counts.back(), 2);
 }
 
-TEST_F(CVaremoViewDeleteTest, NameThatIsNotUtf8IsDeletedByItsBytes)
+TEST_F(ResultListViewDeleteTest, NameThatIsNotUtf8IsDeletedByItsBytes)
 {
     const QByteArray native = tree.rawFile("caf\xe9 1.txt", "x");
     announceFound(native);
@@ -337,7 +337,7 @@ TEST_F(CVaremoViewDeleteTest, NameThatIsNotUtf8IsDeletedByItsBytes)
 }
 
 // The configured command gets the native path as one argument.
-TEST_F(CVaremoViewDeleteTest, DoubleClickRevealsWithTheConfiguredCommand)
+TEST_F(ResultListViewDeleteTest, DoubleClickRevealsWithTheConfiguredCommand)
 {
     const QString script = tree.file("zeige.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.out\"\n");
     ::chmod(QFile::encodeName(script).constData(), 0755);
@@ -368,7 +368,7 @@ TEST_F(CVaremoViewDeleteTest, DoubleClickRevealsWithTheConfiguredCommand)
 // "Als Text öffnen" without a configured editor: the desktop's text editor
 // gets the file, and without one the user is told so; xdg-open, which would
 // start the program of the file's own type, never runs.
-TEST_F(CVaremoViewDeleteTest, OpenAsTextStartsATextEditorOrSaysThereIsNone)
+TEST_F(ResultListViewDeleteTest, OpenAsTextStartsATextEditorOrSaysThereIsNone)
 {
     const auto script = [this](const QString& name, const QByteArray& body) {
         tree.file("bin/" + name, "#!/bin/sh\n" + body);

@@ -1,4 +1,4 @@
-#include "ui/CTextView.h"
+#include "ui/SearchForm.h"
 
 #include "document/CVaremoDoc.h"
 #include "framework/CArchive.h"
@@ -32,7 +32,7 @@ enum class Kind { Label, Edit, SizeEdit, Button, Group, Check, Combo, Picker, Ti
 
 // One control of the form's template: position and size in dialog units. An
 // edit, combo or picker is named for screen readers after what stands before it.
-struct CTextView::FormControl
+struct SearchForm::FormControl
 {
     int id;  // 0: a label or group box
     Kind kind;
@@ -44,7 +44,7 @@ struct CTextView::FormControl
 namespace {
 
 // In template order, which is also the tab order.
-using FormControl = CTextView::FormControl;
+using FormControl = SearchForm::FormControl;
 const FormControl CONTROLS[] = {
     {0, Kind::Label, "Dateinamen", 4, 21, 39, 8},
     {2001, Kind::Edit, "", 47, 20, 401, 12, "Dateinamen"},
@@ -89,11 +89,11 @@ struct TextField
     QString CFormValues::*member;
 };
 constexpr TextField TEXT_FIELDS[] = {
-    {CTextView::IDC_DIRECTORY, &CFormValues::m_strDirectory},
-    {CTextView::IDC_SEARCH_STRINGS, &CFormValues::m_strSuchstrings},
-    {CTextView::IDC_FILE_NAMES, &CFormValues::m_strFileNames},
-    {CTextView::IDC_SIZE_FROM, &CFormValues::m_strSizeFrom},
-    {CTextView::IDC_SIZE_TO, &CFormValues::m_strSizeTo},
+    {SearchForm::IDC_DIRECTORY, &CFormValues::m_strDirectory},
+    {SearchForm::IDC_SEARCH_STRINGS, &CFormValues::m_strSuchstrings},
+    {SearchForm::IDC_FILE_NAMES, &CFormValues::m_strFileNames},
+    {SearchForm::IDC_SIZE_FROM, &CFormValues::m_strSizeFrom},
+    {SearchForm::IDC_SIZE_TO, &CFormValues::m_strSizeTo},
 };
 
 struct CheckField
@@ -102,13 +102,13 @@ struct CheckField
     bool CFormValues::*member;
 };
 constexpr CheckField CHECK_FIELDS[] = {
-    {CTextView::IDC_SUBDIRECTORIES, &CFormValues::m_bSubdirectories},
-    {CTextView::IDC_CASE_SENSITIVE, &CFormValues::m_bCaseSensitive},
-    {CTextView::IDC_USE_DATE, &CFormValues::m_bUseDate},
-    {CTextView::IDC_USE_SIZE, &CFormValues::m_bUseSize},
-    {CTextView::IDC_DUPLICATES, &CFormValues::m_bDuplicates},
-    {CTextView::IDC_UNICODE, &CFormValues::m_bUnicode},
-    {CTextView::IDC_DIRECTORY_NAMES, &CFormValues::m_bDirectoryNames},
+    {SearchForm::IDC_SUBDIRECTORIES, &CFormValues::m_bSubdirectories},
+    {SearchForm::IDC_CASE_SENSITIVE, &CFormValues::m_bCaseSensitive},
+    {SearchForm::IDC_USE_DATE, &CFormValues::m_bUseDate},
+    {SearchForm::IDC_USE_SIZE, &CFormValues::m_bUseSize},
+    {SearchForm::IDC_DUPLICATES, &CFormValues::m_bDuplicates},
+    {SearchForm::IDC_UNICODE, &CFormValues::m_bUnicode},
+    {SearchForm::IDC_DIRECTORY_NAMES, &CFormValues::m_bDirectoryNames},
 };
 
 // The pickers hold plain calendar fields: UTC has no daylight-saving gaps.
@@ -135,7 +135,7 @@ QString StripAmpersand(QString caption)
 
 } // namespace
 
-CTextView::CTextView(CVaremoDoc& doc, QWidget* parent)
+SearchForm::SearchForm(CVaremoDoc& doc, QWidget* parent)
     : QWidget(parent), m_doc(doc), m_now(&COleDateTime::GetCurrentTime)
 {
     m_pickFolder = [this](const QString& title, QString& path) { return BrowseForFolder(this, title, path); };
@@ -147,7 +147,7 @@ CTextView::CTextView(CVaremoDoc& doc, QWidget* parent)
     ConnectControls();
 }
 
-void CTextView::CreateControls()
+void SearchForm::CreateControls()
 {
     const DialogUnits units(font());
     m_templateSize = units.toPixels(0, 0, TEMPLATE_WIDTH, TEMPLATE_HEIGHT).size();
@@ -188,7 +188,7 @@ void CTextView::CreateControls()
 }
 
 // A caption widened for the UI font keeps a margin inside its group box.
-void CTextView::WidenGroupsToContent(const DialogUnits& units, const std::vector<QWidget*>& children)
+void SearchForm::WidenGroupsToContent(const DialogUnits& units, const std::vector<QWidget*>& children)
 {
     for (std::size_t g = 0; g < children.size(); ++g) {
         auto* group = qobject_cast<QGroupBox*>(children[g]);
@@ -206,7 +206,7 @@ void CTextView::WidenGroupsToContent(const DialogUnits& units, const std::vector
     }
 }
 
-QWidget* CTextView::CreateControl(const FormControl& spec)
+QWidget* SearchForm::CreateControl(const FormControl& spec)
 {
     const QString caption = QString::fromUtf8(spec.caption);
     switch (spec.kind) {
@@ -251,20 +251,20 @@ QWidget* CTextView::CreateControl(const FormControl& spec)
 // A field holds what a document can hold. Qt would cut a longer text to
 // maxLength without a word; one character more than the cap shows that the
 // insertion was too long, and the validator refuses it as a whole.
-void CTextView::LimitTextFields()
+void SearchForm::LimitTextFields()
 {
     constexpr int limit = static_cast<int>(CArchive::MAX_TEXT_LENGTH);
     for (const TextField& field : TEXT_FIELDS) {
         auto* edit = static_cast<QLineEdit*>(Control(field.id));
         edit->setMaxLength(limit + 1);
         edit->setValidator(new TextLengthValidator(limit, edit));
-        connect(edit, &QLineEdit::inputRejected, this, &CTextView::OnTextRefused);
+        connect(edit, &QLineEdit::inputRejected, this, &SearchForm::OnTextRefused);
     }
 }
 
 // Both the cut and the refusal of one insertion report it: one message, shown
 // after the edit has finished.
-void CTextView::OnTextRefused()
+void SearchForm::OnTextRefused()
 {
     if (std::exchange(m_bRefusalPending, true))
         return;
@@ -274,12 +274,12 @@ void CTextView::OnTextRefused()
     }, Qt::QueuedConnection);
 }
 
-void CTextView::ConnectControls()
+void SearchForm::ConnectControls()
 {
     LimitTextFields();
     for (const TextField& field : TEXT_FIELDS) {
         auto* edit = static_cast<QLineEdit*>(Control(field.id));
-        connect(edit, &QLineEdit::textChanged, this, &CTextView::OnFieldChanged);
+        connect(edit, &QLineEdit::textChanged, this, &SearchForm::OnFieldChanged);
         connect(edit, &QLineEdit::returnPressed, this, [this] {
             if (m_btnSearch->isEnabled())
                 OnSearch();
@@ -287,7 +287,7 @@ void CTextView::ConnectControls()
     }
     for (const CheckField& field : CHECK_FIELDS) {
         if (field.id != IDC_DIRECTORY_NAMES)
-            connect(static_cast<QCheckBox*>(Control(field.id)), &QCheckBox::toggled, this, &CTextView::OnFieldChanged);
+            connect(static_cast<QCheckBox*>(Control(field.id)), &QCheckBox::toggled, this, &SearchForm::OnFieldChanged);
     }
     // This option never marked the document modified; it still belongs to it.
     connect(static_cast<QCheckBox*>(Control(IDC_DIRECTORY_NAMES)), &QCheckBox::toggled, this, [this] {
@@ -295,21 +295,21 @@ void CTextView::ConnectControls()
             UpdateData(true);
     });
     for (QComboBox* unit : {m_cbSizeUnitFrom, m_cbSizeUnitTo})
-        connect(unit, &QComboBox::currentIndexChanged, this, &CTextView::OnFieldChanged);
+        connect(unit, &QComboBox::currentIndexChanged, this, &SearchForm::OnFieldChanged);
     for (QDateTimeEdit* picker : {m_dtcDateFrom, m_dtcDateTo})
-        connect(picker, &QDateTimeEdit::dateTimeChanged, this, &CTextView::OnFieldChanged);
-    connect(m_cbRelativeDate, &QComboBox::activated, this, &CTextView::OnSelchangeRelativeDate);
-    connect(m_btnSearch, &QPushButton::clicked, this, &CTextView::OnSearch);
-    connect(static_cast<QPushButton*>(Control(IDC_BROWSE)), &QPushButton::clicked, this, &CTextView::OnBrowse);
+        connect(picker, &QDateTimeEdit::dateTimeChanged, this, &SearchForm::OnFieldChanged);
+    connect(m_cbRelativeDate, &QComboBox::activated, this, &SearchForm::OnSelchangeRelativeDate);
+    connect(m_btnSearch, &QPushButton::clicked, this, &SearchForm::OnSearch);
+    connect(static_cast<QPushButton*>(Control(IDC_BROWSE)), &QPushButton::clicked, this, &SearchForm::OnBrowse);
 }
 
-QWidget* CTextView::Control(int id) const
+QWidget* SearchForm::Control(int id) const
 {
     return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
 // Empties and refills the three combos, each on its first entry.
-void CTextView::FillCombos()
+void SearchForm::FillCombos()
 {
     const bool exchanging = std::exchange(m_bExchanging, true);
     for (QComboBox* unit : {m_cbSizeUnitFrom, m_cbSizeUnitTo}) {
@@ -325,7 +325,7 @@ void CTextView::FillCombos()
     m_bExchanging = exchanging;
 }
 
-void CTextView::OnInitialUpdate()
+void SearchForm::OnInitialUpdate()
 {
     UpdateData(false);
     m_dtcDateFrom->setDisplayFormat(DATE_FORMAT);
@@ -335,7 +335,7 @@ void CTextView::OnInitialUpdate()
     UpdateData(false);
 }
 
-void CTextView::SetNewDocumentDefaults()
+void SearchForm::SetNewDocumentDefaults()
 {
     CFormValues values;
     values.m_bSubdirectories = true;
@@ -344,7 +344,7 @@ void CTextView::SetNewDocumentDefaults()
     m_doc.SetForm(values);
 }
 
-void CTextView::UpdateData(bool saveAndValidate)
+void SearchForm::UpdateData(bool saveAndValidate)
 {
     const bool exchanging = std::exchange(m_bExchanging, true);
     CFormValues values = m_doc.Form();
@@ -357,7 +357,7 @@ void CTextView::UpdateData(bool saveAndValidate)
     m_bExchanging = exchanging;
 }
 
-void CTextView::ExchangeTexts(CFormValues& values, bool save)
+void SearchForm::ExchangeTexts(CFormValues& values, bool save)
 {
     for (const TextField& field : TEXT_FIELDS) {
         auto* edit = static_cast<QLineEdit*>(Control(field.id));
@@ -368,7 +368,7 @@ void CTextView::ExchangeTexts(CFormValues& values, bool save)
     }
 }
 
-void CTextView::ExchangeChecks(CFormValues& values, bool save)
+void SearchForm::ExchangeChecks(CFormValues& values, bool save)
 {
     for (const CheckField& field : CHECK_FIELDS) {
         auto* check = static_cast<QCheckBox*>(Control(field.id));
@@ -380,7 +380,7 @@ void CTextView::ExchangeChecks(CFormValues& values, bool save)
 }
 
 // A date the picker cannot show (invalid or null) leaves the picker as it is.
-void CTextView::ExchangeDates(CFormValues& values, bool save)
+void SearchForm::ExchangeDates(CFormValues& values, bool save)
 {
     const std::pair<QDateTimeEdit*, COleDateTime*> dates[] = {{m_dtcDateFrom, &values.m_dateFrom},
                                                               {m_dtcDateTo, &values.m_dateTo}};
@@ -393,7 +393,7 @@ void CTextView::ExchangeDates(CFormValues& values, bool save)
     }
 }
 
-void CTextView::ExchangeUnits(CFormValues& values, bool save)
+void SearchForm::ExchangeUnits(CFormValues& values, bool save)
 {
     if (save) {
         values.m_nSizeUnitFrom = m_cbSizeUnitFrom->currentIndex();
@@ -404,18 +404,18 @@ void CTextView::ExchangeUnits(CFormValues& values, bool save)
     }
 }
 
-void CTextView::OnSearch()
+void SearchForm::OnSearch()
 {
     UpdateData(true);
     emit searchRequested();
 }
 
-void CTextView::SetSearchEnabled(bool enabled)
+void SearchForm::SetSearchEnabled(bool enabled)
 {
     m_btnSearch->setEnabled(enabled);
 }
 
-bool CTextView::DirectoryExists() const
+bool SearchForm::DirectoryExists() const
 {
     QString path = static_cast<QLineEdit*>(Control(IDC_DIRECTORY))->text();
     while (path.size() > 1 && path.endsWith(u'/'))
@@ -423,7 +423,7 @@ bool CTextView::DirectoryExists() const
     return !path.isEmpty() && ::access(QFile::encodeName(path).constData(), F_OK) == 0;
 }
 
-void CTextView::OnFieldChanged()
+void SearchForm::OnFieldChanged()
 {
     if (m_bExchanging)
         return;
@@ -432,7 +432,7 @@ void CTextView::OnFieldChanged()
     m_doc.UpdateTitleMarker();
 }
 
-void CTextView::OnBrowse()
+void SearchForm::OnBrowse()
 {
     UpdateData(true);
     QString path = m_doc.Form().m_strDirectory;
@@ -445,7 +445,7 @@ void CTextView::OnBrowse()
     OnFieldChanged();
 }
 
-void CTextView::OnSelchangeRelativeDate()
+void SearchForm::OnSelchangeRelativeDate()
 {
     const int index = m_cbRelativeDate->currentIndex();
     if (index < 0)
@@ -458,7 +458,7 @@ void CTextView::OnSelchangeRelativeDate()
     OnFieldChanged();
 }
 
-QString CTextView::OnToolTipText(int id)
+QString SearchForm::OnToolTipText(int id)
 {
     if (id == 0)
         return {};
@@ -474,7 +474,7 @@ QString CTextView::OnToolTipText(int id)
     return LoadString(id).section(u'\n', 1, 1).replace(u'\r', u'\n');
 }
 
-bool CTextView::eventFilter(QObject* watched, QEvent* event)
+bool SearchForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QWidget::eventFilter(watched, event);

@@ -21,7 +21,7 @@ class QPushButton;
 // laid out from its dialog template with the UI font. It shows the
 // document's form values and writes every change back to the document,
 // marking it modified; "Suchen" asks the window to run them.
-class CTextView : public QWidget, public CView
+class SearchForm : public QWidget, public CView
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ public:
     // A message of the string table (the size tips' 209 and 210).
     using MessageHandler = std::function<void(int stringId)>;
 
-    explicit CTextView(CVaremoDoc& doc, QWidget* parent = nullptr);
+    explicit SearchForm(CVaremoDoc& doc, QWidget* parent = nullptr);
 
     // CView: the document's values into the controls; a new document first
     // gets the form's defaults.

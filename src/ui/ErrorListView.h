@@ -12,12 +12,12 @@ class ErrorTableModel;
 // never sorted. The search controller fills its model; it attaches itself to
 // the document on construction (for good, as the result list does) and
 // starts afresh with every new or opened document.
-class CFehlerListView : public QTableView, public CView
+class ErrorListView : public QTableView, public CView
 {
     Q_OBJECT
 
 public:
-    CFehlerListView(CVaremoDoc& doc, QWidget* parent = nullptr);
+    ErrorListView(CVaremoDoc& doc, QWidget* parent = nullptr);
 
     // No rows, columns at their titles' widths; the count pane is left alone.
     void OnInitialUpdate() override;

@@ -1,5 +1,5 @@
 #include "document/CVaremoDoc.h"
-#include "ui/CTextView.h"
+#include "ui/SearchForm.h"
 #include "ui/EditCommands.h"
 #include "ui/TipText.h"
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-class CTextViewTest : public ::testing::Test
+class SearchFormTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -38,31 +38,31 @@ protected:
 
     COleDateTime now = FixedNow(2026, 12, 13);
     CVaremoDoc doc;
-    CTextView view{doc};
+    SearchForm view{doc};
     std::vector<int> messages;
 };
 
-TEST_F(CTextViewTest, NewDocumentShowsTheDefaults)
+TEST_F(SearchFormTest, NewDocumentShowsTheDefaults)
 {
-    for (int id : {CTextView::IDC_FILE_NAMES, CTextView::IDC_SEARCH_STRINGS, CTextView::IDC_DIRECTORY,
-                   CTextView::IDC_SIZE_FROM, CTextView::IDC_SIZE_TO})
+    for (int id : {SearchForm::IDC_FILE_NAMES, SearchForm::IDC_SEARCH_STRINGS, SearchForm::IDC_DIRECTORY,
+                   SearchForm::IDC_SIZE_FROM, SearchForm::IDC_SIZE_TO})
         EXPECT_EQ(edit(id)->text(), QString()) << id;
-    EXPECT_TRUE(check(CTextView::IDC_SUBDIRECTORIES)->isChecked());
-    for (int id : {CTextView::IDC_CASE_SENSITIVE, CTextView::IDC_DUPLICATES, CTextView::IDC_UNICODE,
-                   CTextView::IDC_DIRECTORY_NAMES, CTextView::IDC_USE_DATE, CTextView::IDC_USE_SIZE})
+    EXPECT_TRUE(check(SearchForm::IDC_SUBDIRECTORIES)->isChecked());
+    for (int id : {SearchForm::IDC_CASE_SENSITIVE, SearchForm::IDC_DUPLICATES, SearchForm::IDC_UNICODE,
+                   SearchForm::IDC_DIRECTORY_NAMES, SearchForm::IDC_USE_DATE, SearchForm::IDC_USE_SIZE})
         EXPECT_FALSE(check(id)->isChecked()) << id;
-    EXPECT_EQ(picker(CTextView::IDC_DATE_FROM)->text(), QStringLiteral("13.12.2026 00:00:00"));
-    EXPECT_EQ(picker(CTextView::IDC_DATE_TO)->text(), QStringLiteral("13.12.2026 23:59:59"));
-    EXPECT_EQ(combo(CTextView::IDC_SIZE_UNIT_FROM)->currentText(), QStringLiteral("Byte"));
-    EXPECT_EQ(combo(CTextView::IDC_SIZE_UNIT_TO)->currentText(), QStringLiteral("Byte"));
-    EXPECT_EQ(combo(CTextView::IDC_RELATIVE_DATE)->currentText(), QStringLiteral("Heute"));
-    EXPECT_EQ(combo(CTextView::IDC_RELATIVE_DATE)->count(), 13);
+    EXPECT_EQ(picker(SearchForm::IDC_DATE_FROM)->text(), QStringLiteral("13.12.2026 00:00:00"));
+    EXPECT_EQ(picker(SearchForm::IDC_DATE_TO)->text(), QStringLiteral("13.12.2026 23:59:59"));
+    EXPECT_EQ(combo(SearchForm::IDC_SIZE_UNIT_FROM)->currentText(), QStringLiteral("Byte"));
+    EXPECT_EQ(combo(SearchForm::IDC_SIZE_UNIT_TO)->currentText(), QStringLiteral("Byte"));
+    EXPECT_EQ(combo(SearchForm::IDC_RELATIVE_DATE)->currentText(), QStringLiteral("Heute"));
+    EXPECT_EQ(combo(SearchForm::IDC_RELATIVE_DATE)->count(), 13);
     EXPECT_FALSE(doc.IsModified());
 }
 
 // The frame enables "Suchen" while no run is busy and the directory exists;
 // the other controls stay usable during a run.
-TEST_F(CTextViewTest, DirectoryTextDecidesWhetherASearchCanStart)
+TEST_F(SearchFormTest, DirectoryTextDecidesWhetherASearchCanStart)
 {
     TempTree tree;
     const QString file = tree.file(QStringLiteral("a.txt"));
@@ -79,38 +79,38 @@ TEST_F(CTextViewTest, DirectoryTextDecidesWhetherASearchCanStart)
         {file, true},
     };
     for (const auto& row : cases) {
-        edit(CTextView::IDC_DIRECTORY)->setText(row.text);
+        edit(SearchForm::IDC_DIRECTORY)->setText(row.text);
         EXPECT_EQ(view.DirectoryExists(), row.enabled) << row.text.toStdString();
     }
     view.SetSearchEnabled(false);
-    EXPECT_FALSE(view.Control(CTextView::IDC_SEARCH)->isEnabled());
-    for (int id : {CTextView::IDC_DIRECTORY, CTextView::IDC_SIZE_FROM, CTextView::IDC_DATE_FROM, CTextView::IDC_USE_DATE})
+    EXPECT_FALSE(view.Control(SearchForm::IDC_SEARCH)->isEnabled());
+    for (int id : {SearchForm::IDC_DIRECTORY, SearchForm::IDC_SIZE_FROM, SearchForm::IDC_DATE_FROM, SearchForm::IDC_USE_DATE})
         EXPECT_TRUE(view.Control(id)->isEnabled()) << id;
     view.SetSearchEnabled(true);
-    EXPECT_TRUE(view.Control(CTextView::IDC_SEARCH)->isEnabled());
+    EXPECT_TRUE(view.Control(SearchForm::IDC_SEARCH)->isEnabled());
 }
 
 // Every change reaches the document at once, whether it marks it or not.
-TEST_F(CTextViewTest, EveryChangeIsInTheDocumentAtOnce)
+TEST_F(SearchFormTest, EveryChangeIsInTheDocumentAtOnce)
 {
-    edit(CTextView::IDC_FILE_NAMES)->setText(QStringLiteral("*.md"));
-    check(CTextView::IDC_DIRECTORY_NAMES)->click();
-    combo(CTextView::IDC_SIZE_UNIT_FROM)->setCurrentIndex(2);
-    picker(CTextView::IDC_DATE_TO)->setDate(QDate(2030, 1, 2));
+    edit(SearchForm::IDC_FILE_NAMES)->setText(QStringLiteral("*.md"));
+    check(SearchForm::IDC_DIRECTORY_NAMES)->click();
+    combo(SearchForm::IDC_SIZE_UNIT_FROM)->setCurrentIndex(2);
+    picker(SearchForm::IDC_DATE_TO)->setDate(QDate(2030, 1, 2));
     EXPECT_EQ(doc.Form().m_strFileNames, QStringLiteral("*.md"));
     EXPECT_TRUE(doc.Form().m_bDirectoryNames);
     EXPECT_EQ(doc.Form().m_nSizeUnitFrom, 2);
     EXPECT_EQ(doc.Form().m_dateTo.GetYear(), 2030);
 
-    QSignalSpy requested(&view, &CTextView::searchRequested);
-    emit edit(CTextView::IDC_FILE_NAMES)->returnPressed();
+    QSignalSpy requested(&view, &SearchForm::searchRequested);
+    emit edit(SearchForm::IDC_FILE_NAMES)->returnPressed();
     EXPECT_EQ(requested.count(), 1);
     view.SetSearchEnabled(false);
-    emit edit(CTextView::IDC_FILE_NAMES)->returnPressed();
+    emit edit(SearchForm::IDC_FILE_NAMES)->returnPressed();
     EXPECT_EQ(requested.count(), 1);
 }
 
-TEST_F(CTextViewTest, EveryFieldButDirectoryNamesMarksTheDocumentModified)
+TEST_F(SearchFormTest, EveryFieldButDirectoryNamesMarksTheDocumentModified)
 {
     const struct
     {
@@ -118,21 +118,21 @@ TEST_F(CTextViewTest, EveryFieldButDirectoryNamesMarksTheDocumentModified)
         std::function<void()> change;
         bool marks;
     } cases[] = {
-        {"file names", [this] { edit(CTextView::IDC_FILE_NAMES)->insert(QStringLiteral("*.txt")); }, true},
-        {"strings", [this] { edit(CTextView::IDC_SEARCH_STRINGS)->insert(QStringLiteral("x")); }, true},
-        {"directory", [this] { edit(CTextView::IDC_DIRECTORY)->insert(QStringLiteral("/")); }, true},
-        {"size from", [this] { edit(CTextView::IDC_SIZE_FROM)->insert(QStringLiteral("1")); }, true},
-        {"size to", [this] { edit(CTextView::IDC_SIZE_TO)->insert(QStringLiteral("1")); }, true},
-        {"subdirectories", [this] { check(CTextView::IDC_SUBDIRECTORIES)->click(); }, true},
-        {"case", [this] { check(CTextView::IDC_CASE_SENSITIVE)->click(); }, true},
-        {"duplicates", [this] { check(CTextView::IDC_DUPLICATES)->click(); }, true},
-        {"unicode", [this] { check(CTextView::IDC_UNICODE)->click(); }, true},
-        {"use date", [this] { check(CTextView::IDC_USE_DATE)->click(); }, true},
-        {"use size", [this] { check(CTextView::IDC_USE_SIZE)->click(); }, true},
-        {"directory names", [this] { check(CTextView::IDC_DIRECTORY_NAMES)->click(); }, false},
-        {"unit", [this] { combo(CTextView::IDC_SIZE_UNIT_TO)->setCurrentIndex(2); }, true},
-        {"picker", [this] { picker(CTextView::IDC_DATE_FROM)->setDate(QDate(2020, 1, 1)); }, true},
-        {"relative date", [this] { emit combo(CTextView::IDC_RELATIVE_DATE)->activated(1); }, true},
+        {"file names", [this] { edit(SearchForm::IDC_FILE_NAMES)->insert(QStringLiteral("*.txt")); }, true},
+        {"strings", [this] { edit(SearchForm::IDC_SEARCH_STRINGS)->insert(QStringLiteral("x")); }, true},
+        {"directory", [this] { edit(SearchForm::IDC_DIRECTORY)->insert(QStringLiteral("/")); }, true},
+        {"size from", [this] { edit(SearchForm::IDC_SIZE_FROM)->insert(QStringLiteral("1")); }, true},
+        {"size to", [this] { edit(SearchForm::IDC_SIZE_TO)->insert(QStringLiteral("1")); }, true},
+        {"subdirectories", [this] { check(SearchForm::IDC_SUBDIRECTORIES)->click(); }, true},
+        {"case", [this] { check(SearchForm::IDC_CASE_SENSITIVE)->click(); }, true},
+        {"duplicates", [this] { check(SearchForm::IDC_DUPLICATES)->click(); }, true},
+        {"unicode", [this] { check(SearchForm::IDC_UNICODE)->click(); }, true},
+        {"use date", [this] { check(SearchForm::IDC_USE_DATE)->click(); }, true},
+        {"use size", [this] { check(SearchForm::IDC_USE_SIZE)->click(); }, true},
+        {"directory names", [this] { check(SearchForm::IDC_DIRECTORY_NAMES)->click(); }, false},
+        {"unit", [this] { combo(SearchForm::IDC_SIZE_UNIT_TO)->setCurrentIndex(2); }, true},
+        {"picker", [this] { picker(SearchForm::IDC_DATE_FROM)->setDate(QDate(2020, 1, 1)); }, true},
+        {"relative date", [this] { emit combo(SearchForm::IDC_RELATIVE_DATE)->activated(1); }, true},
     };
     for (const auto& row : cases) {
         doc.SetModifiedFlag(false);
@@ -141,7 +141,7 @@ TEST_F(CTextViewTest, EveryFieldButDirectoryNamesMarksTheDocumentModified)
     }
 }
 
-TEST_F(CTextViewTest, RelativeDateChoicesCountFromTheInjectedToday)
+TEST_F(SearchFormTest, RelativeDateChoicesCountFromTheInjectedToday)
 {
     const struct
     {
@@ -156,19 +156,19 @@ TEST_F(CTextViewTest, RelativeDateChoicesCountFromTheInjectedToday)
     };
     for (const auto& row : cases) {
         now = row.today;
-        combo(CTextView::IDC_RELATIVE_DATE)->setCurrentIndex(row.choice);
-        emit combo(CTextView::IDC_RELATIVE_DATE)->activated(row.choice);
-        EXPECT_EQ(picker(CTextView::IDC_DATE_FROM)->text(), QString::fromUtf8(row.from)) << row.choice;
+        combo(SearchForm::IDC_RELATIVE_DATE)->setCurrentIndex(row.choice);
+        emit combo(SearchForm::IDC_RELATIVE_DATE)->activated(row.choice);
+        EXPECT_EQ(picker(SearchForm::IDC_DATE_FROM)->text(), QString::fromUtf8(row.from)) << row.choice;
         const QString today = QStringLiteral("%1.%2.%3 23:59:59")
                                   .arg(row.today.GetDay(), 2, 10, QLatin1Char('0'))
                                   .arg(row.today.GetMonth(), 2, 10, QLatin1Char('0'))
                                   .arg(row.today.GetYear());
-        EXPECT_EQ(picker(CTextView::IDC_DATE_TO)->text(), today) << row.choice;
+        EXPECT_EQ(picker(SearchForm::IDC_DATE_TO)->text(), today) << row.choice;
     }
-    EXPECT_FALSE(check(CTextView::IDC_USE_DATE)->isChecked());  // the choice does not switch the range on
+    EXPECT_FALSE(check(SearchForm::IDC_USE_DATE)->isChecked());  // the choice does not switch the range on
 }
 
-TEST_F(CTextViewTest, SizeTipsShowBytesKBytesAndMBytes)
+TEST_F(SearchFormTest, SizeTipsShowBytesKBytesAndMBytes)
 {
     const struct
     {
@@ -186,9 +186,9 @@ TEST_F(CTextViewTest, SizeTipsShowBytesKBytesAndMBytes)
         {"-5", 0, "", 209},
         {"5", -1, "", 210},
     };
-    for (int id : {CTextView::IDC_SIZE_FROM, CTextView::IDC_SIZE_TO}) {
-        QComboBox* unit = combo(id == CTextView::IDC_SIZE_FROM ? CTextView::IDC_SIZE_UNIT_FROM
-                                                               : CTextView::IDC_SIZE_UNIT_TO);
+    for (int id : {SearchForm::IDC_SIZE_FROM, SearchForm::IDC_SIZE_TO}) {
+        QComboBox* unit = combo(id == SearchForm::IDC_SIZE_FROM ? SearchForm::IDC_SIZE_UNIT_FROM
+                                                               : SearchForm::IDC_SIZE_UNIT_TO);
         for (const auto& row : cases) {
             messages.clear();
             edit(id)->setText(QString::fromUtf8(row.text));
@@ -199,27 +199,27 @@ TEST_F(CTextViewTest, SizeTipsShowBytesKBytesAndMBytes)
     }
 }
 
-TEST_F(CTextViewTest, TipsBreakAtTheirLineEndsAndWrapWideLines)
+TEST_F(SearchFormTest, TipsBreakAtTheirLineEndsAndWrapWideLines)
 {
-    EXPECT_TRUE(view.OnToolTipText(CTextView::IDC_DIRECTORY)
+    EXPECT_TRUE(view.OnToolTipText(SearchForm::IDC_DIRECTORY)
                     .startsWith(QStringLiteral("Hier muß das Startverzeichnis (Root) angegeben werden.\nEs kann")));
-    EXPECT_EQ(view.OnToolTipText(CTextView::IDC_BROWSE), QStringLiteral("Auswählen eines Startverzeichnisses"));
-    for (int id : {0, int(CTextView::IDC_DIRECTORY_NAMES), int(CTextView::IDC_SEARCH), int(CTextView::IDC_USE_DATE)})
+    EXPECT_EQ(view.OnToolTipText(SearchForm::IDC_BROWSE), QStringLiteral("Auswählen eines Startverzeichnisses"));
+    for (int id : {0, int(SearchForm::IDC_DIRECTORY_NAMES), int(SearchForm::IDC_SEARCH), int(SearchForm::IDC_USE_DATE)})
         EXPECT_EQ(view.OnToolTipText(id), QString()) << id;
 
     const QFont font = view.font();
     EXPECT_EQ(WrapTipText(QStringLiteral("kurz\rzwei"), font), QStringLiteral("kurz\nzwei"));
-    const QString wrapped = WrapTipText(view.OnToolTipText(CTextView::IDC_UNICODE), font);
+    const QString wrapped = WrapTipText(view.OnToolTipText(SearchForm::IDC_UNICODE), font);
     EXPECT_TRUE(wrapped.startsWith(QStringLiteral("<table width=\"300\">"))) << wrapped.toStdString();
     EXPECT_EQ(wrapped.count(QStringLiteral("<br>")), 2);
 }
 
-TEST_F(CTextViewTest, EditCommandsActOnTheFocusedEditOnly)
+TEST_F(SearchFormTest, EditCommandsActOnTheFocusedEditOnly)
 {
     view.show();
     view.activateWindow();
     QApplication::setActiveWindow(&view);
-    QLineEdit* names = edit(CTextView::IDC_FILE_NAMES);
+    QLineEdit* names = edit(SearchForm::IDC_FILE_NAMES);
     names->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(EditCommands::GetFocusedEdit(), names);
@@ -241,7 +241,7 @@ TEST_F(CTextViewTest, EditCommandsActOnTheFocusedEditOnly)
     EditCommands::Undo();
     EXPECT_EQ(names->text(), QStringLiteral("*.txt"));
 
-    for (int id : {CTextView::IDC_SUBDIRECTORIES, CTextView::IDC_SIZE_UNIT_FROM, CTextView::IDC_DATE_FROM}) {
+    for (int id : {SearchForm::IDC_SUBDIRECTORIES, SearchForm::IDC_SIZE_UNIT_FROM, SearchForm::IDC_DATE_FROM}) {
         view.Control(id)->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(EditCommands::GetFocusedEdit(), nullptr) << id;
@@ -250,9 +250,9 @@ TEST_F(CTextViewTest, EditCommandsActOnTheFocusedEditOnly)
     view.hide();
 }
 
-TEST_F(CTextViewTest, FolderPickerFillsTheDirectoryOnlyWhenAFolderWasChosen)
+TEST_F(SearchFormTest, FolderPickerFillsTheDirectoryOnlyWhenAFolderWasChosen)
 {
-    edit(CTextView::IDC_DIRECTORY)->setText(QStringLiteral("/start/"));
+    edit(SearchForm::IDC_DIRECTORY)->setText(QStringLiteral("/start/"));
     doc.SetModifiedFlag(false);
     QString seen;
     view.SetFolderPicker([&seen](const QString&, QString& path) {
@@ -261,7 +261,7 @@ TEST_F(CTextViewTest, FolderPickerFillsTheDirectoryOnlyWhenAFolderWasChosen)
     });
     view.OnBrowse();
     EXPECT_EQ(seen, QStringLiteral("/start/"));
-    EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QStringLiteral("/start/"));
+    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QStringLiteral("/start/"));
     EXPECT_FALSE(doc.IsModified());
 
     view.SetFolderPicker([](const QString& title, QString& path) {
@@ -270,13 +270,13 @@ TEST_F(CTextViewTest, FolderPickerFillsTheDirectoryOnlyWhenAFolderWasChosen)
         return 1;
     });
     view.OnBrowse();
-    EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QStringLiteral("/chosen"));
+    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QStringLiteral("/chosen"));
     EXPECT_TRUE(doc.IsModified());
 }
 
 // A document written by the model's own code, opened into the form and saved
 // again from what the form shows, comes back byte for byte.
-TEST_F(CTextViewTest, DocumentRoundTripThroughTheControls)
+TEST_F(SearchFormTest, DocumentRoundTripThroughTheControls)
 {
     TempTree tree;
     const QString original = tree.path(QStringLiteral("original.vrx"));
@@ -299,13 +299,13 @@ TEST_F(CTextViewTest, DocumentRoundTripThroughTheControls)
         ASSERT_TRUE(writer.OnSaveDocument(original));
     }
     ASSERT_TRUE(doc.OpenDocument(original));
-    EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QStringLiteral("/home/anna/Dokumente"));
-    EXPECT_EQ(edit(CTextView::IDC_SEARCH_STRINGS)->text(), QStringLiteral("Grüße,Test"));
-    EXPECT_FALSE(check(CTextView::IDC_SUBDIRECTORIES)->isChecked());
-    EXPECT_TRUE(check(CTextView::IDC_DIRECTORY_NAMES)->isChecked());
-    EXPECT_EQ(picker(CTextView::IDC_DATE_FROM)->text(), QStringLiteral("29.02.2024 08:15:30"));
-    EXPECT_EQ(combo(CTextView::IDC_SIZE_UNIT_FROM)->currentText(), QStringLiteral("KByte"));
-    EXPECT_EQ(combo(CTextView::IDC_SIZE_UNIT_TO)->currentText(), QStringLiteral("MByte"));
+    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QStringLiteral("/home/anna/Dokumente"));
+    EXPECT_EQ(edit(SearchForm::IDC_SEARCH_STRINGS)->text(), QStringLiteral("Grüße,Test"));
+    EXPECT_FALSE(check(SearchForm::IDC_SUBDIRECTORIES)->isChecked());
+    EXPECT_TRUE(check(SearchForm::IDC_DIRECTORY_NAMES)->isChecked());
+    EXPECT_EQ(picker(SearchForm::IDC_DATE_FROM)->text(), QStringLiteral("29.02.2024 08:15:30"));
+    EXPECT_EQ(combo(SearchForm::IDC_SIZE_UNIT_FROM)->currentText(), QStringLiteral("KByte"));
+    EXPECT_EQ(combo(SearchForm::IDC_SIZE_UNIT_TO)->currentText(), QStringLiteral("MByte"));
     EXPECT_FALSE(doc.IsModified());
 
     ASSERT_TRUE(doc.OnSaveDocument(copy));
@@ -314,7 +314,7 @@ TEST_F(CTextViewTest, DocumentRoundTripThroughTheControls)
     EXPECT_EQ(a.readAll(), b.readAll());
 
     // What the form shows is what gets saved.
-    edit(CTextView::IDC_FILE_NAMES)->setText(QStringLiteral("*.md"));
+    edit(SearchForm::IDC_FILE_NAMES)->setText(QStringLiteral("*.md"));
     ASSERT_TRUE(doc.OnSaveDocument(copy));
     CVaremoDoc reader;
     ASSERT_TRUE(reader.OnOpenDocument(copy));
@@ -323,8 +323,8 @@ TEST_F(CTextViewTest, DocumentRoundTripThroughTheControls)
     // A new document resets the form.
     doc.SetModifiedFlag(false);
     ASSERT_TRUE(doc.NewDocument());
-    EXPECT_EQ(edit(CTextView::IDC_DIRECTORY)->text(), QString());
-    EXPECT_TRUE(check(CTextView::IDC_SUBDIRECTORIES)->isChecked());
+    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QString());
+    EXPECT_TRUE(check(SearchForm::IDC_SUBDIRECTORIES)->isChecked());
 }
 
 } // namespace

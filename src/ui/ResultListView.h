@@ -23,7 +23,7 @@ struct SortKey;
 // to the document on construction and starts afresh with every new or
 // opened document. It stays attached: the application destroys the document
 // before the window.
-class CVaremoView : public QTableView, public CView
+class ResultListView : public QTableView, public CView
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ public:
     using AskYesNo = std::function<bool(const QString& question)>;
     using ShowError = std::function<void(const QString& text)>;
 
-    CVaremoView(CVaremoDoc& doc, QWidget* parent = nullptr);
+    ResultListView(CVaremoDoc& doc, QWidget* parent = nullptr);
 
     // A new or opened document: no rows, columns at their titles' widths,
     // every header click starts ascending again.

@@ -1,4 +1,4 @@
-#include "ui/CVaremoView.h"
+#include "ui/ResultListView.h"
 
 #include "document/CVaremoDoc.h"
 #include "framework/Profile.h"
@@ -34,12 +34,12 @@ struct MenuEntry
 };
 
 constexpr MenuEntry CONTEXT_MENU[] = {
-    {CVaremoView::ID_SHOW_IN_EXPLORER, "Markierte Datei im Explorer anzeigen"},
-    {CVaremoView::ID_SHOW_IN_NOTEPAD, "Markierte Datei mit Notepad.exe anzeigen"},
+    {ResultListView::ID_SHOW_IN_EXPLORER, "Markierte Datei im Explorer anzeigen"},
+    {ResultListView::ID_SHOW_IN_NOTEPAD, "Markierte Datei mit Notepad.exe anzeigen"},
     {0, nullptr},
-    {CVaremoView::ID_DELETE_MARKED, "Alle markierten Dateien löschen ..."},
+    {ResultListView::ID_DELETE_MARKED, "Alle markierten Dateien löschen ..."},
     {0, nullptr},
-    {CVaremoView::ID_CANCEL_MENU, "Abbrechen"},
+    {ResultListView::ID_CANCEL_MENU, "Abbrechen"},
 };
 
 bool askWithMessageBox(QWidget* parent, const QString& question)
@@ -51,16 +51,16 @@ bool askWithMessageBox(QWidget* parent, const QString& question)
 
 }  // namespace
 
-CVaremoView::CVaremoView(CVaremoDoc& doc, QWidget* parent)
+ResultListView::ResultListView(CVaremoDoc& doc, QWidget* parent)
     : QTableView(parent), m_doc(doc), m_pModel(new ResultTableModel(this))
 {
-    setObjectName(QStringLiteral("CVaremoView"));
+    setObjectName(QStringLiteral("ResultListView"));
     setModel(m_pModel);
     SetReportStyle(this);
     horizontalHeader()->setSectionsClickable(true);
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->Row(row).CellText(column); });
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CVaremoView::OnColumnClick);
-    connect(m_pModel, &ResultTableModel::sorted, this, &CVaremoView::ShowSortIndicator);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ResultListView::OnColumnClick);
+    connect(m_pModel, &ResultTableModel::sorted, this, &ResultListView::ShowSortIndicator);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { ShowInExplorer(index.row()); });
     m_askYesNo = [this](const QString& question) { return askWithMessageBox(this, question); };
     m_showError = [this](const QString& text) { QMessageBox::warning(this, LoadString(IDS_APP_TITLE), text); };
@@ -68,13 +68,13 @@ CVaremoView::CVaremoView(CVaremoDoc& doc, QWidget* parent)
     OnInitialUpdate();
 }
 
-void CVaremoView::SetMessageBoxes(AskYesNo ask, ShowError show)
+void ResultListView::SetMessageBoxes(AskYesNo ask, ShowError show)
 {
     m_askYesNo = std::move(ask);
     m_showError = std::move(show);
 }
 
-void CVaremoView::OnInitialUpdate()
+void ResultListView::OnInitialUpdate()
 {
     DeleteAllRows();
     m_pWidener->ResetToTitles();
@@ -82,14 +82,14 @@ void CVaremoView::OnInitialUpdate()
     m_nColumnOrder.fill(1);
 }
 
-void CVaremoView::DeleteAllRows()
+void ResultListView::DeleteAllRows()
 {
     m_pModel->Clear();
 }
 
 // The selected rows as sorted, non-overlapping [top, bottom] spans: a
 // million selected rows stay a few ranges instead of a million indexes.
-std::vector<std::pair<int, int>> CVaremoView::SelectedSpans() const
+std::vector<std::pair<int, int>> ResultListView::SelectedSpans() const
 {
     std::vector<std::pair<int, int>> ranges;
     for (const QItemSelectionRange& range : selectionModel()->selection())
@@ -105,7 +105,7 @@ std::vector<std::pair<int, int>> CVaremoView::SelectedSpans() const
     return spans;
 }
 
-std::vector<int> CVaremoView::SelectedRows() const
+std::vector<int> ResultListView::SelectedRows() const
 {
     std::vector<int> rows;
     for (const auto& [top, bottom] : SelectedSpans()) {
@@ -115,7 +115,7 @@ std::vector<int> CVaremoView::SelectedRows() const
     return rows;
 }
 
-int CVaremoView::SelectedCount() const
+int ResultListView::SelectedCount() const
 {
     int count = 0;
     for (const auto& [top, bottom] : SelectedSpans())
@@ -123,21 +123,21 @@ int CVaremoView::SelectedCount() const
     return count;
 }
 
-void CVaremoView::OnShowInExplorer()
+void ResultListView::OnShowInExplorer()
 {
     const std::vector<int> rows = SelectedRows();
     if (!rows.empty())
         ShowInExplorer(rows.front());
 }
 
-void CVaremoView::OnShowInNotepad()
+void ResultListView::OnShowInNotepad()
 {
     const std::vector<int> rows = SelectedRows();
     if (!rows.empty())
         ShowInNotepad(rows.front());
 }
 
-void CVaremoView::ShowInExplorer(int row)
+void ResultListView::ShowInExplorer(int row)
 {
     if (row < 0 || row >= m_pModel->RowCount())
         return;
@@ -146,7 +146,7 @@ void CVaremoView::ShowInExplorer(int row)
         ShowStartFailure(command.isEmpty() ? QStringLiteral("xdg-open") : command);
 }
 
-void CVaremoView::ShowInNotepad(int row)
+void ResultListView::ShowInNotepad(int row)
 {
     if (row < 0 || row >= m_pModel->RowCount())
         return;
@@ -158,7 +158,7 @@ void CVaremoView::ShowInNotepad(int row)
         ShowStartFailure(command.isEmpty() ? QFile::decodeName(words.front()) : command);
 }
 
-void CVaremoView::ShowStartFailure(const QString& command)
+void ResultListView::ShowStartFailure(const QString& command)
 {
     m_showError(FormatString(IDS_START_FAILED, command));
 }
@@ -168,7 +168,7 @@ void CVaremoView::ShowStartFailure(const QString& command)
 // with the reason and keeps its row, the others are still tried. The rows
 // are taken as they are when asked: the list may change behind the question
 // (rows of a run coming in, its final sort).
-void CVaremoView::OnDeleteMarked()
+void ResultListView::OnDeleteMarked()
 {
     std::vector<ResultRow> marked;
     for (int row : SelectedRows())
@@ -196,7 +196,7 @@ void CVaremoView::OnDeleteMarked()
     emit fileCountChanged(m_pModel->RowCount());
 }
 
-void CVaremoView::RemoveRowsOf(const QSet<QByteArray>& nativePaths)
+void ResultListView::RemoveRowsOf(const QSet<QByteArray>& nativePaths)
 {
     if (nativePaths.isEmpty())
         return;
@@ -208,7 +208,7 @@ void CVaremoView::RemoveRowsOf(const QSet<QByteArray>& nativePaths)
     m_pModel->RemoveRows(rows);
 }
 
-void CVaremoView::CopySelection()
+void ResultListView::CopySelection()
 {
     QStringList paths;
     for (int row : SelectedRows())
@@ -218,7 +218,7 @@ void CVaremoView::CopySelection()
 }
 
 // The column's number as created, wherever the user has dragged it.
-void CVaremoView::OnColumnClick(int column)
+void ResultListView::OnColumnClick(int column)
 {
     if (column < 0 || column >= COLUMN_COUNT)
         return;
@@ -227,13 +227,13 @@ void CVaremoView::OnColumnClick(int column)
     m_nColumnOrder[static_cast<std::size_t>(column)] *= -1;
 }
 
-void CVaremoView::SortBy(const SortKey* keys)
+void ResultListView::SortBy(const SortKey* keys)
 {
     m_pModel->Sort(keys);
 }
 
 // The indicator names the first key: the column that orders the list.
-void CVaremoView::ShowSortIndicator(const SortKey* keys)
+void ResultListView::ShowSortIndicator(const SortKey* keys)
 {
     QHeaderView* header = horizontalHeader();
     const bool sorted = keys->column >= 0 && keys->column < COLUMN_COUNT;
@@ -242,7 +242,7 @@ void CVaremoView::ShowSortIndicator(const SortKey* keys)
         header->setSortIndicator(keys->column, keys->factor > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
-void CVaremoView::keyPressEvent(QKeyEvent* event)
+void ResultListView::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy)) {
         CopySelection();
@@ -260,7 +260,7 @@ void CVaremoView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-QMenu* CVaremoView::CreateContextMenu(QWidget* parent)
+QMenu* ResultListView::CreateContextMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     const int selected = SelectedCount();
@@ -279,7 +279,7 @@ QMenu* CVaremoView::CreateContextMenu(QWidget* parent)
     return menu;
 }
 
-void CVaremoView::contextMenuEvent(QContextMenuEvent* event)
+void ResultListView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = CreateContextMenu(this);
     const QAction* chosen = menu->exec(event->globalPos());
