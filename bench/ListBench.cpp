@@ -21,8 +21,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <unistd.h>
@@ -124,10 +124,11 @@ int main(int argc, char* argv[])
 
     const SortKey endOfRun[] = {{COL_DIRECTORY, 1}, {COL_FILENAME, 1}, {COL_EXTENSION, 1}, {SORT_END, 1}};
     double sortTurn = 0;
-    const double sortMs = sortAndWait(view, [&] { view.SortBy(endOfRun); }, sortTurn);
+    const double sortMs = sortAndWait(
+        view, [&] { view.SortBy(endOfRun); }, sortTurn);
     double clickTurn = 0;
-    const double clickMs =
-        sortAndWait(view, [&] { emit view.horizontalHeader()->sectionClicked(COL_SIZE); }, clickTurn);
+    const double clickMs = sortAndWait(
+        view, [&] { emit view.horizontalHeader()->sectionClicked(COL_SIZE); }, clickTurn);
 
     double slowestScroll = 0;
     double scrollTotal = 0;

@@ -17,10 +17,10 @@
 #include "model/SortKey.h"
 #include "ui/CMainFrame.h"
 #include "ui/CMyStatusBar.h"
-#include "ui/SearchForm.h"
 #include "ui/ResultListView.h"
 #include "ui/ResultTableModel.h"
 #include "ui/SearchController.h"
+#include "ui/SearchForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,7 +94,8 @@ public:
     {
         SearchForm* form = m_frame.GetSearchForm();
         static_cast<QLineEdit*>(form->Control(SearchForm::IDC_DIRECTORY))->setText(dir);
-        static_cast<QLineEdit*>(form->Control(SearchForm::IDC_FILE_NAMES))->setText(QString::fromUtf8(scenario.patterns));
+        static_cast<QLineEdit*>(form->Control(SearchForm::IDC_FILE_NAMES))
+            ->setText(QString::fromUtf8(scenario.patterns));
         static_cast<QLineEdit*>(form->Control(SearchForm::IDC_SEARCH_STRINGS))
             ->setText(QString::fromUtf8(scenario.strings));
         static_cast<QCheckBox*>(form->Control(SearchForm::IDC_DUPLICATES))->setChecked(scenario.duplicates);
@@ -175,7 +176,7 @@ private:
 
     CRecentFileList m_recent;
     CVaremoDoc m_doc;
-    CMainFrame m_frame{m_doc, m_recent};
+    CMainFrame m_frame {m_doc, m_recent};
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 // Reads arbitrary bytes as a settings file and decodes its sort record the
 // way the document and the sort dialog do. A decoded record must survive
 // writing and reading the settings file again.
-#include "framework/CIniFile.h"
-#include "framework/LetterPairs.h"
 #include "document/CSortSettings.h"
 #include "document/SortSettingsStore.h"
+#include "framework/CIniFile.h"
+#include "framework/LetterPairs.h"
 
 #include <cstdlib>
 

@@ -2,9 +2,9 @@
 
 #include "app/CAboutDlg.h"
 #include "app/SettingsFile.h"
+#include "document/CVaremoDoc.h"
 #include "framework/CIniFile.h"
 #include "framework/Profile.h"
-#include "document/CVaremoDoc.h"
 #include "ui/CMainFrame.h"
 #include "ui/CommandIds.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/CRecentFileList.h"
 #include "document/SortSettingsStore.h"
+#include "framework/CRecentFileList.h"
 
 #include <QStringList>
 

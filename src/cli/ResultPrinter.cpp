@@ -172,8 +172,8 @@ void ResultPrinter::onFinished(const RunSummary& summary)
 void ResultPrinter::WriteError(const RunError& error)
 {
     const QByteArray path = error.nativePath.isEmpty() ? error.path.toUtf8() : error.nativePath;
-    const QByteArray line = EscapeCell(path, m_errorEscaping) + '\t'
-                            + EscapeCell(RunErrorText(error).toUtf8(), m_errorEscaping) + '\n';
+    const QByteArray line =
+        EscapeCell(path, m_errorEscaping) + '\t' + EscapeCell(RunErrorText(error).toUtf8(), m_errorEscaping) + '\n';
     m_feedback.ClearLine();
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), m_errors);
 }

@@ -12,8 +12,8 @@ class CArchive;
 // The defaults are what the dialog shows when nothing is stored.
 struct CSortSettings
 {
-    std::array<int, MAX_SORT_CRITERIA> m_nCriterion{0, 0, 0, 0};
-    std::array<bool, MAX_SORT_CRITERIA> m_bAscending{true, true, true, true};
+    std::array<int, MAX_SORT_CRITERIA> m_nCriterion {0, 0, 0, 0};
+    std::array<bool, MAX_SORT_CRITERIA> m_bAscending {true, true, true, true};
 
     // Version 1, then four (i32 criterion, BOOL ascending) pairs: 36 bytes.
     // Raises CArchiveException when the data ends early.

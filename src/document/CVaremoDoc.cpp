@@ -9,7 +9,7 @@ namespace {
 
 const QString MODIFIED_MARKER = QStringLiteral(" (*)");
 
-} // namespace
+}  // namespace
 
 CVaremoDoc::CVaremoDoc(SortSettingsStore* sortSettings)
     : m_pSortSettings(sortSettings ? sortSettings : &m_ownSortSettings)

@@ -95,7 +95,7 @@ void loadValues(CFormValues& v, CArchive& ar)
         v.m_bDirectoryNames = loadBool(ar);
 }
 
-} // namespace
+}  // namespace
 
 void SerializeForm(CFormValues& values, CArchive& ar)
 {

@@ -10,16 +10,11 @@ constexpr qsizetype CONTENT_MESSAGE_LIMIT = 999;
 QString failureText(const ReadFailure& failure, const QString& path)
 {
     switch (failure.kind) {
-    case ReadFailure::Kind::None:
-        return {};
-    case ReadFailure::Kind::File:
-        return FileErrorMessage(failure.cause, path);
-    case ReadFailure::Kind::ShortRead:
-        return LoadString(IDS_READ_ERROR);
-    case ReadFailure::Kind::OutOfMemory:
-        return LoadString(IDS_OUT_OF_MEMORY);
-    case ReadFailure::Kind::DataAtSizeZero:
-        return FormatString(IDS_EMPTY_FILE_YIELDS_DATA, path);
+    case ReadFailure::Kind::None: return {};
+    case ReadFailure::Kind::File: return FileErrorMessage(failure.cause, path);
+    case ReadFailure::Kind::ShortRead: return LoadString(IDS_READ_ERROR);
+    case ReadFailure::Kind::OutOfMemory: return LoadString(IDS_OUT_OF_MEMORY);
+    case ReadFailure::Kind::DataAtSizeZero: return FormatString(IDS_EMPTY_FILE_YIELDS_DATA, path);
     }
     return {};
 }
@@ -30,8 +25,7 @@ QString RunErrorText(const RunError& error)
 {
     const QString reason = failureText(error.failure, error.path);
     switch (error.stage) {
-    case RunError::Stage::Walk:
-        return reason;
+    case RunError::Stage::Walk: return reason;
     case RunError::Stage::Content:
         return error.failure.kind == ReadFailure::Kind::File ? reason.left(CONTENT_MESSAGE_LIMIT) : reason;
     case RunError::Stage::Checksum:

@@ -1,9 +1,9 @@
 #include "document/SortSettingsStore.h"
 
+#include "document/CSortSettings.h"
 #include "framework/CArchive.h"
 #include "framework/CArchiveException.h"
 #include "framework/Profile.h"
-#include "document/CSortSettings.h"
 
 void ReadProfileBlob(CMemFile& file, const QString& section, const QString& key)
 {

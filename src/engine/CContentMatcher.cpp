@@ -2,8 +2,8 @@
 
 #include "engine/TextSearch.h"
 #include "platform/CodePage.h"
-#include "platform/SharedReadFile.h"
 #include "platform/FileError.h"
+#include "platform/SharedReadFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -226,8 +226,8 @@ CContentMatcher::CContentMatcher(std::size_t chunkLimit, std::size_t pieceBytes)
 }
 
 bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& nativePath, std::uint64_t size,
-                                        bool caseSensitive, bool unicode, const QStringList& strings,
-                                        QString& found, ReadFailure& failure, OpenedFileStatus* statusOnOpen)
+                                        bool caseSensitive, bool unicode, const QStringList& strings, QString& found,
+                                        ReadFailure& failure, OpenedFileStatus* statusOnOpen)
 {
     found.clear();
     failure = {};

@@ -81,9 +81,9 @@ public:
     // statusOnOpen: for a caller that has no size yet. size is then ignored:
     // the open file's own size counts, and it and the modification time are
     // stored there once the file is open (untouched when the open fails).
-    bool FindStringsInFile(const QString& path, const QByteArray& nativePath, std::uint64_t size,
-                           bool caseSensitive, bool unicode, const QStringList& strings,
-                           QString& found, ReadFailure& failure, OpenedFileStatus* statusOnOpen = nullptr);
+    bool FindStringsInFile(const QString& path, const QByteArray& nativePath, std::uint64_t size, bool caseSensitive,
+                           bool unicode, const QStringList& strings, QString& found, ReadFailure& failure,
+                           OpenedFileStatus* statusOnOpen = nullptr);
 
     std::size_t bufferCapacity() const { return m_buffer.capacity(); }
 

@@ -105,13 +105,16 @@ void leaveOutOtherPaths(CSearchErgebnisArray& results)
 }  // namespace
 
 CDuplicatePass::CDuplicatePass(RunSink& sink, std::stop_token stop, TickSource ticks)
-    : m_sink(sink), m_stop(std::move(stop)), m_ticks(std::move(ticks)),
+    : m_sink(sink),
+      m_stop(std::move(stop)),
+      m_ticks(std::move(ticks)),
       m_checksum([](const CSearchErgebnis& record, CChecksummer& checksummer, Digest& digest, QString& text,
                     ReadFailure& failure) {
-          return checksummer.FileChecksum(record.Path(), NativePathOf(record), record.m_nSize, digest, text,
-                                          &failure);
+          return checksummer.FileChecksum(record.Path(), NativePathOf(record), record.m_nSize, digest, text, &failure);
       }),
-      m_prefix(prefixFingerprint), m_isEmpty(yieldsNoData), m_isPairable(isPairableEntry)
+      m_prefix(prefixFingerprint),
+      m_isEmpty(yieldsNoData),
+      m_isPairable(isPairableEntry)
 {
 }
 
@@ -323,6 +326,6 @@ void CDuplicatePass::AnnounceMarked(const CSearchErgebnisArray& results)
 
 void CDuplicatePass::AnnounceError(const CSearchErgebnis& record, const ReadFailure& failure)
 {
-    const RunError error{record.Path(), record.NativeBytes(), RunError::Stage::Checksum, failure};
+    const RunError error {record.Path(), record.NativeBytes(), RunError::Stage::Checksum, failure};
     m_sink.onErrors({&error, 1});
 }

@@ -14,7 +14,6 @@
 
 #include <utility>
 
-
 namespace {
 
 constexpr SortKey NAME_ORDER[] = {{COL_DIRECTORY, 1}, {COL_FILENAME, 1}, {COL_EXTENSION, 1}, {SORT_END, 0}};
@@ -120,10 +119,9 @@ CSearchRun::ContentOutcome CSearchRun::ReadRecord(const SearchQuery& query, cons
         // A file the walk left unstatted takes its size and time from the
         // open file; only a kept record needs them.
         const bool statOnOpen = query.statsOnOpen();
-        outcome.isFound = matcher.FindStringsInFile(record.Path(), NativePathOf(record), record.m_nSize,
-                                                    query.isCaseSensitive(), query.honoursUnicode(),
-                                                    query.strings(), outcome.found, outcome.failure,
-                                                    statOnOpen ? &outcome.opened : nullptr);
+        outcome.isFound = matcher.FindStringsInFile(
+            record.Path(), NativePathOf(record), record.m_nSize, query.isCaseSensitive(), query.honoursUnicode(),
+            query.strings(), outcome.found, outcome.failure, statOnOpen ? &outcome.opened : nullptr);
         outcome.hasStatus = statOnOpen;
     }
     return outcome;
@@ -146,7 +144,7 @@ void CSearchRun::ApplyOutcome(const SearchQuery& query, CSearchErgebnisArray& re
         results.MarkForRemoval(index);
     }
     if (outcome.failure.isFailed()) {
-        const RunError error{record.Path(), record.NativeBytes(), RunError::Stage::Content, outcome.failure};
+        const RunError error {record.Path(), record.NativeBytes(), RunError::Stage::Content, outcome.failure};
         m_sink.onErrors({&error, 1});
     }
 }

@@ -53,8 +53,7 @@ private:
     void Walk(const SearchQuery& query, StartDirectory& start, CSearchErgebnisArray& results, std::stop_token stop);
     void MatchContent(const SearchQuery& query, CSearchErgebnisArray& results, std::stop_token stop);
     static std::vector<CContentMatcher> MakeMatchers(int count, std::stop_token stop);
-    static ContentOutcome ReadRecord(const SearchQuery& query, const CSearchErgebnis& record,
-                                     CContentMatcher& matcher);
+    static ContentOutcome ReadRecord(const SearchQuery& query, const CSearchErgebnis& record, CContentMatcher& matcher);
     void ApplyOutcome(const SearchQuery& query, CSearchErgebnisArray& results, int index,
                       const ContentOutcome& outcome);
 

@@ -105,7 +105,10 @@ bool isAscii(const QByteArray& bytes)
 
 ResultCollector::ResultCollector(const SearchQuery& query, CSearchErgebnisArray& results, RunSink& sink,
                                  std::stop_token stop, TickSource ticks)
-    : m_query(query), m_results(results), m_sink(sink), m_stop(std::move(stop)),
+    : m_query(query),
+      m_results(results),
+      m_sink(sink),
+      m_stop(std::move(stop)),
       m_statOnOpen(query.statsOnOpen()),
       // The first status update comes with the first entry.
       m_throttle(std::move(ticks), WALK_STATUS_INTERVAL, 0)
@@ -182,6 +185,6 @@ CSearchErgebnis& ResultCollector::AddResult(const WalkDirectoryPath& directory, 
 
 void ResultCollector::AnnounceError(const QString& path, int osError, const QByteArray& nativePath)
 {
-    const RunError error{path, nativePath, RunError::Stage::Walk, ReadFailure::fromErrno(osError)};
+    const RunError error {path, nativePath, RunError::Stage::Walk, ReadFailure::fromErrno(osError)};
     m_sink.onErrors({&error, 1});
 }

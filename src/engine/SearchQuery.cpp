@@ -14,7 +14,8 @@ namespace {
 // Anything (file, directory, even a dangling link) under the path.
 bool existsEntry(const QByteArray& path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::lstat(path.constData(), &info) == 0;
 }
 

@@ -16,8 +16,8 @@ struct ReadFailure
 {
     enum class Kind : unsigned char {
         None,
-        File,         // the file layer failed: cause and osError
-        ShortRead,    // fewer bytes than the size seen (the file changed)
+        File,  // the file layer failed: cause and osError
+        ShortRead,  // fewer bytes than the size seen (the file changed)
         OutOfMemory,
         DataAtSizeZero,  // a file of size 0 (a pseudo-file) that yields data
     };
@@ -39,8 +39,8 @@ struct ReadFailure
 struct RunError
 {
     enum class Stage : unsigned char {
-        Walk,      // listing a directory or statting an entry
-        Content,   // reading a file for the search strings
+        Walk,  // listing a directory or statting an entry
+        Content,  // reading a file for the search strings
         Checksum,  // forming a duplicate's digest; failure may be None (no reason known)
     };
 
@@ -52,7 +52,7 @@ struct RunError
 
 // The phases that show a progress bar with a caption.
 enum class RunPhase : unsigned char {
-    Reading,        // the content phase
+    Reading,  // the content phase
     DuplicateTest,  // the duplicate pass
 };
 

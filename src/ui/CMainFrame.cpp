@@ -9,15 +9,15 @@
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "ui/CDlgSortieren.h"
-#include "ui/ErrorListView.h"
 #include "ui/CMyStatusBar.h"
-#include "ui/SearchForm.h"
-#include "ui/ResultListView.h"
 #include "ui/CommandIds.h"
 #include "ui/EditCommands.h"
+#include "ui/ErrorListView.h"
 #include "ui/ErrorTableModel.h"
+#include "ui/ResultListView.h"
 #include "ui/ResultTableModel.h"
 #include "ui/SearchController.h"
+#include "ui/SearchForm.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -117,8 +117,8 @@ QAction* CMainFrame::Action(int id) const
 
 void CMainFrame::CreateActions()
 {
-    connect(AddCommand(ID_FILE_NEW, QStringLiteral("&Neu"), {QKeySequence(Qt::CTRL | Qt::Key_N)}),
-            &QAction::triggered, this, [this] { m_pController->WhenIdle([this] { m_doc.NewDocument(); }); });
+    connect(AddCommand(ID_FILE_NEW, QStringLiteral("&Neu"), {QKeySequence(Qt::CTRL | Qt::Key_N)}), &QAction::triggered,
+            this, [this] { m_pController->WhenIdle([this] { m_doc.NewDocument(); }); });
     connect(AddCommand(ID_FILE_OPEN, QStringLiteral("Ö&ffnen..."), {QKeySequence(Qt::CTRL | Qt::Key_O)}),
             &QAction::triggered, this, &CMainFrame::OnFileOpen);
     connect(AddCommand(ID_FILE_SAVE, QStringLiteral("S&peichern"), {QKeySequence(Qt::CTRL | Qt::Key_S)}),

@@ -1,10 +1,10 @@
 #include "ui/ErrorListView.h"
 
+#include "document/CVaremoDoc.h"
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
-#include "document/CVaremoDoc.h"
-#include "util/ColumnWidener.h"
 #include "ui/ErrorTableModel.h"
+#include "util/ColumnWidener.h"
 #include "util/FileLauncher.h"
 #include "util/RowToReveal.h"
 #include "util/SetReportStyle.h"
@@ -24,7 +24,8 @@ ErrorListView::ErrorListView(CVaremoDoc& doc, QWidget* parent)
     setModel(m_pModel);
     SetReportStyle(this);
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->CellText(row, column); });
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { ShowInExplorer(index.row()); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { ShowInExplorer(index.row()); });
     m_doc.AddView(this);
     OnInitialUpdate();
 }

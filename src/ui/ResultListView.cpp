@@ -61,7 +61,8 @@ ResultListView::ResultListView(CVaremoDoc& doc, QWidget* parent)
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->Row(row).CellText(column); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ResultListView::OnColumnClick);
     connect(m_pModel, &ResultTableModel::sorted, this, &ResultListView::ShowSortIndicator);
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { ShowInExplorer(index.row()); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { ShowInExplorer(index.row()); });
     m_askYesNo = [this](const QString& question) { return askWithMessageBox(this, question); };
     m_showError = [this](const QString& text) { QMessageBox::warning(this, LoadString(IDS_APP_TITLE), text); };
     m_doc.AddView(this);

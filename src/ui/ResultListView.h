@@ -92,7 +92,7 @@ private:
     CVaremoDoc& m_doc;
     ResultTableModel* m_pModel;
     ColumnWidener* m_pWidener;
-    std::array<int, 10> m_nColumnOrder{};
+    std::array<int, 10> m_nColumnOrder {};
     AskYesNo m_askYesNo;
     ShowError m_showError;
 };

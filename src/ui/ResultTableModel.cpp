@@ -84,17 +84,20 @@ void ResultTableModel::Sort(const SortKey* keys)
 
 void ResultTableModel::StartSort()
 {
-    m_sortThread = std::jthread([this, rows = std::shared_ptr<const Rows>(m_rows), keys = m_sortKeys,
-                                 generation = m_generation] {
-        std::vector<std::uint32_t> order = SortedOrder(*rows, keys.data());
-        Rows sorted;
-        sorted.reserve(rows->size());
-        for (std::uint32_t index : order)
-            sorted.push_back((*rows)[index]);
-        QMetaObject::invokeMethod(this, [this, inOrder = std::move(sorted), order = std::move(order), generation]() mutable {
-            TakeSorted(std::move(inOrder), order, generation);
-        }, Qt::QueuedConnection);
-    });
+    m_sortThread =
+        std::jthread([this, rows = std::shared_ptr<const Rows>(m_rows), keys = m_sortKeys, generation = m_generation] {
+            std::vector<std::uint32_t> order = SortedOrder(*rows, keys.data());
+            Rows sorted;
+            sorted.reserve(rows->size());
+            for (std::uint32_t index : order)
+                sorted.push_back((*rows)[index]);
+            QMetaObject::invokeMethod(
+                this,
+                [this, inOrder = std::move(sorted), order = std::move(order), generation]() mutable {
+                    TakeSorted(std::move(inOrder), order, generation);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void ResultTableModel::TakeSorted(Rows inOrder, const std::vector<std::uint32_t>& order, unsigned generation)

@@ -69,7 +69,7 @@ private:
     std::shared_ptr<Rows> m_rows = std::make_shared<Rows>();
     Rows m_tail;  // appended while a sort runs
     SearchRoot m_root;
-    std::vector<SortKey> m_sortKeys;     // of the sort running
+    std::vector<SortKey> m_sortKeys;  // of the sort running
     std::vector<SortKey> m_nextSortKeys;  // asked for while it runs; empty: none
     // Counts Clear and RemoveRows: a sort's order fits only the rows it saw.
     unsigned m_generation = 0;

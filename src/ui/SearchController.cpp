@@ -22,11 +22,26 @@ namespace {
 // Rows inserted into a list at a time: a slice may end between two pieces.
 constexpr std::size_t ROW_PIECE = 128;
 
-struct Status { QString directory; };
-struct EntryCount { int entries; };
-struct PhaseStart { RunPhase phase; int total; };
-struct Progress { int done; int total; };
-struct PhaseEnd {};
+struct Status
+{
+    QString directory;
+};
+struct EntryCount
+{
+    int entries;
+};
+struct PhaseStart
+{
+    RunPhase phase;
+    int total;
+};
+struct Progress
+{
+    int done;
+    int total;
+};
+struct PhaseEnd
+{};
 using ErrorRows = std::vector<ErrorTableModel::ErrorRow>;
 
 }  // namespace
@@ -63,11 +78,11 @@ public:
             rows.push_back({error.path, RunErrorText(error), error.nativePath});
         PushRows(std::move(rows));
     }
-    void onStatus(const QString& directory) override { Push({Status{directory}}); }
-    void onEntryCount(int entries) override { Push({EntryCount{entries}}); }
-    void onPhaseStarted(RunPhase phase, int total) override { Push({PhaseStart{phase, total}}); }
-    void onProgress(int done, int total) override { Push({Progress{done, total}}); }
-    void onPhaseEnded() override { Push({PhaseEnd{}}); }
+    void onStatus(const QString& directory) override { Push({Status {directory}}); }
+    void onEntryCount(int entries) override { Push({EntryCount {entries}}); }
+    void onPhaseStarted(RunPhase phase, int total) override { Push({PhaseStart {phase, total}}); }
+    void onProgress(int done, int total) override { Push({Progress {done, total}}); }
+    void onPhaseEnded() override { Push({PhaseEnd {}}); }
     void onFinished(const RunSummary& summary) override { Push({summary}); }
 
     // The next event, or false when there is none (the next push then asks

@@ -65,7 +65,7 @@ private:
     ErrorTableModel& m_errors;
     std::unique_ptr<QueuedSink> m_sink;
     std::unique_ptr<Event> m_current;  // being taken in
-    std::size_t m_nTaken = 0;          // of its rows
+    std::size_t m_nTaken = 0;  // of its rows
     TickSource m_ticks = DefaultTickSource();
     bool m_bBusy = false;
     std::function<void()> m_pendingCommand;

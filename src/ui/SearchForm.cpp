@@ -28,7 +28,7 @@ namespace {
 
 enum class Kind { Label, Edit, SizeEdit, Button, Group, Check, Combo, Picker, Titel };
 
-} // namespace
+}  // namespace
 
 // One control of the form's template: position and size in dialog units. An
 // edit, combo or picker is named for screen readers after what stands before it.
@@ -114,11 +114,10 @@ constexpr CheckField CHECK_FIELDS[] = {
 // The pickers hold plain calendar fields: UTC has no daylight-saving gaps.
 QDateTime ToQDateTime(const COleDateTime& value)
 {
-    COleDateTime::Parts parts{};
+    COleDateTime::Parts parts {};
     if (!value.GetParts(parts))
         return {};
-    return QDateTime(QDate(parts.year, parts.month, parts.day), QTime(parts.hour, parts.minute, parts.second),
-                     Qt::UTC);
+    return QDateTime(QDate(parts.year, parts.month, parts.day), QTime(parts.hour, parts.minute, parts.second), Qt::UTC);
 }
 
 COleDateTime FromQDateTime(const QDateTime& value)
@@ -133,7 +132,7 @@ QString StripAmpersand(QString caption)
     return caption.remove(u'&');
 }
 
-} // namespace
+}  // namespace
 
 SearchForm::SearchForm(CVaremoDoc& doc, QWidget* parent)
     : QWidget(parent), m_doc(doc), m_now(&COleDateTime::GetCurrentTime)
@@ -210,17 +209,14 @@ QWidget* SearchForm::CreateControl(const FormControl& spec)
 {
     const QString caption = QString::fromUtf8(spec.caption);
     switch (spec.kind) {
-    case Kind::Label:
-        return new QLabel(caption, this);
-    case Kind::Edit:
-        return new QLineEdit(this);
+    case Kind::Label: return new QLabel(caption, this);
+    case Kind::Edit: return new QLineEdit(this);
     case Kind::SizeEdit: {
         auto* edit = new QLineEdit(this);
         edit->setAlignment(Qt::AlignRight);
         return edit;
     }
-    case Kind::Button:
-        return new QPushButton(caption, this);
+    case Kind::Button: return new QPushButton(caption, this);
     case Kind::Group: {
         // The frame line runs through the middle of the title, as on the
         // template, so controls placed just below the title stay inside.
@@ -231,10 +227,8 @@ QWidget* SearchForm::CreateControl(const FormControl& spec)
                                             " padding: 0 2px; }"));
         return group;
     }
-    case Kind::Check:
-        return new QCheckBox(caption, this);
-    case Kind::Combo:
-        return new QComboBox(this);
+    case Kind::Check: return new QCheckBox(caption, this);
+    case Kind::Combo: return new QComboBox(this);
     case Kind::Picker: {
         auto* picker = new QDateTimeEdit(this);
         picker->setTimeSpec(Qt::UTC);
@@ -242,8 +236,7 @@ QWidget* SearchForm::CreateControl(const FormControl& spec)
         picker->setCalendarPopup(true);
         return picker;
     }
-    case Kind::Titel:
-        return new CMyTitel(caption, this);
+    case Kind::Titel: return new CMyTitel(caption, this);
     }
     return nullptr;
 }
@@ -268,10 +261,13 @@ void SearchForm::OnTextRefused()
 {
     if (std::exchange(m_bRefusalPending, true))
         return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_bRefusalPending = false;
-        m_showMessage(IDS_TEXT_TOO_LONG);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bRefusalPending = false;
+            m_showMessage(IDS_TEXT_TOO_LONG);
+        },
+        Qt::QueuedConnection);
 }
 
 void SearchForm::ConnectControls()

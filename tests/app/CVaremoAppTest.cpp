@@ -1,14 +1,14 @@
 #include "app/CVaremoApp.h"
-#include "framework/CIniFile.h"
-#include "framework/Profile.h"
+#include "../ui/UiTestSupport.h"
 #include "document/CSortSettings.h"
 #include "document/CVaremoDoc.h"
 #include "document/SortSettingsStore.h"
+#include "framework/CIniFile.h"
+#include "framework/Profile.h"
 #include "support/TempTree.h"
 #include "ui/CMainFrame.h"
-#include "ui/SearchForm.h"
 #include "ui/SearchController.h"
-#include "../ui/UiTestSupport.h"
+#include "ui/SearchForm.h"
 
 #include "support/QtTestEnvironment.h"
 

@@ -3,14 +3,14 @@
 // would, and what lands on the disk and in the form is checked.
 
 #include "app/CVaremoApp.h"
+#include "document/CVaremoDoc.h"
 #include "framework/CArchive.h"
 #include "framework/Profile.h"
-#include "document/CVaremoDoc.h"
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
 #include "ui/CMainFrame.h"
-#include "ui/SearchController.h"
 #include "ui/CommandIds.h"
+#include "ui/SearchController.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -8,12 +8,12 @@
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
 #include "ui/CDlgSortieren.h"
-#include "ui/ErrorListView.h"
 #include "ui/CMainFrame.h"
-#include "ui/SearchController.h"
-#include "ui/ResultListView.h"
+#include "ui/ErrorListView.h"
 #include "ui/ErrorTableModel.h"
+#include "ui/ResultListView.h"
 #include "ui/ResultTableModel.h"
+#include "ui/SearchController.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -79,10 +79,26 @@ protected:
     CVaremoDoc doc;
 };
 
-const QByteArray EXAMPLE_FILE = QByteArray::fromHex(
-    "01000000" "04000000" "fffeff00" "fffeff00" "fffeff00" "00000000" "01000000" "00000000"
-    "00000000" "000000000076e640" "00000000" "000000001076e640" "00000000"
-    "fffeff00" "00000000" "fffeff00" "00000000" "00000000" "00000000" "00000000");
+const QByteArray EXAMPLE_FILE = QByteArray::fromHex("01000000"
+                                                    "04000000"
+                                                    "fffeff00"
+                                                    "fffeff00"
+                                                    "fffeff00"
+                                                    "00000000"
+                                                    "01000000"
+                                                    "00000000"
+                                                    "00000000"
+                                                    "000000000076e640"
+                                                    "00000000"
+                                                    "000000001076e640"
+                                                    "00000000"
+                                                    "fffeff00"
+                                                    "00000000"
+                                                    "fffeff00"
+                                                    "00000000"
+                                                    "00000000"
+                                                    "00000000"
+                                                    "00000000");
 
 TEST_F(CVaremoDocTest, NewFormIsSavedAsTheEightyEightByteFile)
 {
@@ -95,7 +111,7 @@ TEST_F(CVaremoDocTest, NewFormIsSavedAsTheEightyEightByteFile)
     EXPECT_EQ(bytes.toHex(), EXAMPLE_FILE.toHex());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(frame.title, QStringLiteral("suche.vrx - Varemo"));
-    EXPECT_EQ(frame.recent, std::vector<QString>{path});
+    EXPECT_EQ(frame.recent, std::vector<QString> {path});
 }
 
 TEST_F(CVaremoDocTest, SerializeWritesTheVersionAndTheFormAndMarksTheTitle)
@@ -141,7 +157,7 @@ TEST_F(CVaremoDocTest, OpeningLoadsTheFormAndFailuresSayWhy)
         const bool opened = doc.OpenDocument(row.path);
         EXPECT_EQ(opened, row.message.isEmpty());
         EXPECT_EQ(doc.m_bLoaded, opened);
-        EXPECT_EQ(frame.messages, row.message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{row.message});
+        EXPECT_EQ(frame.messages, row.message.isEmpty() ? std::vector<QString> {} : std::vector<QString> {row.message});
     }
     EXPECT_TRUE(doc.Form().m_bSubdirectories);
     EXPECT_EQ(frame.title, QStringLiteral("good.vrx - Varemo"));
@@ -163,9 +179,13 @@ TEST_F(CVaremoDocTest, OpeningLoadsTheFormAndFailuresSayWhy)
 // title and the modified flag stay as they were.
 TEST_F(CVaremoDocTest, FilesThatAreNoDocumentLeaveTheDocumentAsItWas)
 {
-    const QByteArray noForm = QByteArray::fromHex("01000000" "00000000") + EXAMPLE_FILE.mid(8);
+    const QByteArray noForm = QByteArray::fromHex("01000000"
+                                                  "00000000")
+                              + EXAMPLE_FILE.mid(8);
     const std::vector<std::pair<std::string, QByteArray>> rows = {
-        {"program", QByteArray("\x7f" "ELF\x02\x01\x01") + QByteArray(200, '\0')},
+        {"program", QByteArray("\x7f"
+                               "ELF\x02\x01\x01")
+                        + QByteArray(200, '\0')},
         {"image", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452") + QByteArray(100, '\0')},
         {"text", QByteArray("# Network services, Internet style\ntcpmux 1/tcp\necho 7/tcp\n")},
         {"document version 2", QByteArray::fromHex("02000000") + EXAMPLE_FILE.mid(4)},
@@ -182,7 +202,7 @@ TEST_F(CVaremoDocTest, FilesThatAreNoDocumentLeaveTheDocumentAsItWas)
         frame.messages.clear();
         frame.answers = {CDocFrame::No};  // discard the changes
         EXPECT_FALSE(doc.OpenDocument(tree.file(QString::fromStdString(name) + ".vrx", bytes)));
-        EXPECT_EQ(frame.messages, std::vector<QString>{QStringLiteral("Unerwartetes Dateiformat.")});
+        EXPECT_EQ(frame.messages, std::vector<QString> {QStringLiteral("Unerwartetes Dateiformat.")});
         EXPECT_EQ(doc.Form().m_strFileNames, QStringLiteral("*.keep"));
         EXPECT_TRUE(doc.Form().m_bSubdirectories);
         EXPECT_EQ(doc.GetPathName(), tree.path("good.vrx"));
@@ -226,7 +246,7 @@ TEST_F(CVaremoDocTest, FailedSaveKeepsTheOldFileAndSaysWhyInGerman)
             WriteFileAtomically(p, b, failing);
         });
         EXPECT_FALSE(doc.DoSave(path));
-        EXPECT_EQ(frame.messages, std::vector<QString>{row.message});
+        EXPECT_EQ(frame.messages, std::vector<QString> {row.message});
         EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(contents(path), QByteArray("old"));
     }
@@ -241,7 +261,7 @@ TEST_F(CVaremoDocTest, SaveToAPathBeyondPathMaxSaysItIsTooLong)
     path += QStringLiteral("/doc.vrx");
     EXPECT_FALSE(doc.DoSave(path));
     const QString expected = QStringLiteral("Fehler beim Zugriff auf %1: Der Dateiname oder der Pfad ist zu lang.");
-    EXPECT_EQ(frame.messages, std::vector<QString>{expected.arg(path)});
+    EXPECT_EQ(frame.messages, std::vector<QString> {expected.arg(path)});
 }
 
 TEST_F(CVaremoDocTest, SaveIntoAReadOnlyDirectoryKeepsTheOldFile)
@@ -307,7 +327,7 @@ TEST_F(CVaremoDocTest, ClosingAModifiedDocumentAsksFirst)
         frame.savePath = row.savePath;
         doc.SetModifiedFlag(true);
         EXPECT_EQ(doc.CanCloseFrame(), row.closes);
-        EXPECT_EQ(frame.questions, std::vector<QString>{QStringLiteral("Änderungen in Unbenannt speichern?")});
+        EXPECT_EQ(frame.questions, std::vector<QString> {QStringLiteral("Änderungen in Unbenannt speichern?")});
         EXPECT_EQ(QFile::exists(path), row.saved);
     }
     frame.questions.clear();
@@ -315,4 +335,4 @@ TEST_F(CVaremoDocTest, ClosingAModifiedDocumentAsksFirst)
     EXPECT_TRUE(frame.questions.empty());
 }
 
-} // namespace
+}  // namespace

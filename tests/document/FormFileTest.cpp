@@ -48,15 +48,25 @@ void load(const QByteArray& bytes, CFormValues& values)
 }
 
 // Fields 2 to 18 of the new form; the dates are 46000.0 and 46000.5.
-const QByteArray NEW_FORM = hex("04000000"                  // form version
-                                "fffeff00" "fffeff00" "fffeff00"  // three texts
-                                "00000000" "01000000" "00000000"  // case, subdirectories, use date
-                                "00000000" "000000000076e640"     // date from
-                                "00000000" "000000001076e640"     // date to
-                                "00000000"                  // use size
-                                "fffeff00" "00000000"       // size from, unit
-                                "fffeff00" "00000000"       // size to, unit
-                                "00000000" "00000000" "00000000");
+const QByteArray NEW_FORM = hex("04000000"  // form version
+                                "fffeff00"
+                                "fffeff00"
+                                "fffeff00"  // three texts
+                                "00000000"
+                                "01000000"
+                                "00000000"  // case, subdirectories, use date
+                                "00000000"
+                                "000000000076e640"  // date from
+                                "00000000"
+                                "000000001076e640"  // date to
+                                "00000000"  // use size
+                                "fffeff00"
+                                "00000000"  // size from, unit
+                                "fffeff00"
+                                "00000000"  // size to, unit
+                                "00000000"
+                                "00000000"
+                                "00000000");
 
 TEST(FormFileTest, NewFormIsEightyFourBytesAfterTheDocumentVersion)
 {
@@ -105,10 +115,8 @@ TEST(FormFileTest, FormVersionDecidesTheTrailingFields)
         bool duplicates, unicode, directoryNames;
     };
     const std::vector<Row> rows = {
-        {"version 1", hex("01000000"), 0, true, true, true},
-        {"version 2", hex("02000000"), 1, false, true, true},
-        {"version 3", hex("03000000"), 2, false, false, true},
-        {"version 4", hex("04000000"), 3, false, false, false},
+        {"version 1", hex("01000000"), 0, true, true, true},    {"version 2", hex("02000000"), 1, false, true, true},
+        {"version 3", hex("03000000"), 2, false, false, true},  {"version 4", hex("04000000"), 3, false, false, false},
         {"version 7", hex("07000000"), 3, false, false, false},
     };
     for (const Row& row : rows) {
@@ -133,7 +141,7 @@ TEST(FormFileTest, FormVersionDecidesTheTrailingFields)
 TEST(FormFileTest, UnitOfMinusOneKeepsTheSelection)
 {
     QByteArray bytes = NEW_FORM;
-    bytes.replace(4 + 12 + 12 + 24 + 4 + 4, 4, hex("ffffffff"));   // unit from
+    bytes.replace(4 + 12 + 12 + 24 + 4 + 4, 4, hex("ffffffff"));  // unit from
     bytes.replace(4 + 12 + 12 + 24 + 4 + 12, 4, hex("02000000"));  // unit to
     CFormValues values;
     values.m_nSizeUnitFrom = 1;
@@ -198,7 +206,10 @@ TEST(FormFileTest, ImplausibleFieldsRefuseTheWholeBlock)
         {"valid date that is no number", changed(44, f64(std::numeric_limits<double>::quiet_NaN()))},
         {"unit 3", changed(60, hex("03000000"))},
         {"unit -2", changed(68, hex("feffffff"))},
-        {"UTF-16 text with an unpaired surrogate", changed(4, hex("fffeff01" "00d8"), 4)},
+        {"UTF-16 text with an unpaired surrogate", changed(4,
+                                                           hex("fffeff01"
+                                                               "00d8"),
+                                                           4)},
     };
     CFormValues before = newForm();
     before.m_strFileNames = QStringLiteral("*.keep");
@@ -237,4 +248,4 @@ TEST(FormFileTest, EveryPlausibleDateLoads)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
-#include "framework/CIniFile.h"
-#include "framework/Profile.h"
+#include "document/SortSettingsStore.h"
 #include "document/CSortSettings.h"
 #include "document/CVaremoDoc.h"
-#include "document/SortSettingsStore.h"
+#include "framework/CIniFile.h"
+#include "framework/Profile.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,9 @@
 namespace {
 
 const QString EXAMPLE = QStringLiteral("BAAAAAAACAAAAAAABAAAAAAA"
-                                       "AAAAAAAABAAAAAAA" "AAAAAAAABAAAAAAA" "AAAAAAAABAAAAAAA");
+                                       "AAAAAAAABAAAAAAA"
+                                       "AAAAAAAABAAAAAAA"
+                                       "AAAAAAAABAAAAAAA");
 
 class SortSettingsStoreTest : public ::testing::Test
 {
@@ -81,8 +83,8 @@ TEST_F(SortSettingsStoreTest, MalformedValuesAreIgnored)
         fresh.ReadFromProfile();
         CSortSettings settings;
         EXPECT_FALSE(fresh.LoadSortSettings(settings));
-        EXPECT_EQ(settings.m_nCriterion, (std::array<int, 4>{0, 0, 0, 0}));
-        EXPECT_EQ(settings.m_bAscending, (std::array<bool, 4>{true, true, true, true}));
+        EXPECT_EQ(settings.m_nCriterion, (std::array<int, 4> {0, 0, 0, 0}));
+        EXPECT_EQ(settings.m_bAscending, (std::array<bool, 4> {true, true, true, true}));
     }
 }
 
@@ -95,7 +97,7 @@ TEST_F(SortSettingsStoreTest, RecordSurvivesARestart)
         session.ReadFromProfile();
         CSortSettings settings;
         ASSERT_TRUE(session.LoadSortSettings(settings));
-        EXPECT_EQ(settings.m_nCriterion, (std::array<int, 4>{2, 0, 0, 0}));
+        EXPECT_EQ(settings.m_nCriterion, (std::array<int, 4> {2, 0, 0, 0}));
         settings.m_nCriterion = {3, 1, 0, 0};
         settings.m_bAscending = {false, true, true, true};
         session.StoreSortSettings(settings);
@@ -106,7 +108,7 @@ TEST_F(SortSettingsStoreTest, RecordSurvivesARestart)
     restarted.ReadFromProfile();
     CSortSettings settings;
     ASSERT_TRUE(restarted.LoadSortSettings(settings));
-    EXPECT_EQ(settings.m_nCriterion, (std::array<int, 4>{3, 1, 0, 0}));
+    EXPECT_EQ(settings.m_nCriterion, (std::array<int, 4> {3, 1, 0, 0}));
     EXPECT_FALSE(settings.m_bAscending[0]);
 }
 
@@ -128,4 +130,4 @@ TEST_F(SortSettingsStoreTest, DocumentLeavesTheSettingsFileAlone)
     EXPECT_EQ(stored(), EXAMPLE);
 }
 
-} // namespace
+}  // namespace

@@ -65,7 +65,8 @@ TEST_F(SearchRunTest, RunThatFindsNothingStartsAndFinishesInTheNameOrder)
     EXPECT_EQ(sink.sortKeys(), NAME_KEYS);
     ASSERT_TRUE(sink.m_start);
     EXPECT_EQ(sink.m_start->root.nativePath, tree.nativeRoot());
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ(::stat(tree.nativeRoot().constData(), &info), 0);
     EXPECT_EQ(sink.m_start->root.identity, FileIdentity::FromStat(info));
 }
@@ -364,7 +365,7 @@ TEST_F(SearchRunTest, StartNamesTheStartDirectoryThatWasWalked)
     struct stat walked {};
     ASSERT_EQ(::stat(tree.nativePath("baum").constData(), &walked), 0);
     EXPECT_EQ(sink.m_start->root.identity, FileIdentity::FromStat(walked));
-    EXPECT_EQ(sink.resultPaths(), QStringList{tree.path("zum-baum/a.txt")});
+    EXPECT_EQ(sink.resultPaths(), QStringList {tree.path("zum-baum/a.txt")});
 }
 
 // Opening a document while the run goes on rewrites the form.

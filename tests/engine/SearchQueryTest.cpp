@@ -182,7 +182,8 @@ TEST_F(SearchQueryTest, PatternsAndStringsAreListsAndStatsWaitForTheOpenOnlyWhen
     EXPECT_EQ(query->strings(), QStringList({"Demo", "Test"}));
     EXPECT_TRUE(query->statsOnOpen());
 
-    const struct {
+    const struct
+    {
         const char* name;
         std::function<void(CFormValues&)> change;
     } rows[] = {

@@ -95,8 +95,7 @@ void removeRows(const SearchRoot& root, std::vector<ResultRow>& rows, unsigned s
     std::map<std::string, int> counts;
     for (const ResultRow& row : rows) {
         const QByteArray path = row.NativePath();
-        const Removal removal =
-            RemoveFoundFile(root, path, row.m_identity, row.m_nSize);
+        const Removal removal = RemoveFoundFile(root, path, row.m_identity, row.m_nSize);
         const char* name = outcomeName(removal.outcome);
         ++counts[name];
         std::printf("%s\t%d\t%llu\t%llu\t%s\n", name, removal.osError,

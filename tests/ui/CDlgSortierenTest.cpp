@@ -1,10 +1,10 @@
-#include "framework/CIniFile.h"
-#include "framework/Profile.h"
+#include "ui/CDlgSortieren.h"
 #include "document/CSortSettings.h"
 #include "document/SortSettingsStore.h"
+#include "framework/CIniFile.h"
+#include "framework/Profile.h"
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
-#include "ui/CDlgSortieren.h"
 
 #include <QCheckBox>
 #include <QComboBox>

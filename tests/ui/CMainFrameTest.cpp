@@ -1,14 +1,14 @@
+#include "ui/CMainFrame.h"
+#include "document/CVaremoDoc.h"
 #include "framework/CRecentFileList.h"
 #include "framework/StringTable.h"
-#include "document/CVaremoDoc.h"
-#include "ui/CMainFrame.h"
-#include "ui/CMyStatusBar.h"
-#include "ui/SearchForm.h"
-#include "ui/ResultListView.h"
-#include "ui/CommandIds.h"
 #include "model/SortKey.h"
+#include "ui/CMyStatusBar.h"
+#include "ui/CommandIds.h"
+#include "ui/ResultListView.h"
 #include "ui/ResultTableModel.h"
 #include "ui/SearchController.h"
+#include "ui/SearchForm.h"
 
 #include "UiTestSupport.h"
 #include "support/QtTestEnvironment.h"
@@ -18,9 +18,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +30,6 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
-
 
 namespace {
 
@@ -116,7 +115,7 @@ TEST_F(CMainFrameTest, StatusBarFollowsTheRun)
     EXPECT_EQ(frame.GetProgressBar(), nullptr);
     frame.SetFileCount(42);
     frame.SetErrorCount(7);
-    EXPECT_EQ(paneTexts(), (QStringList{"", "42", "7"}));
+    EXPECT_EQ(paneTexts(), (QStringList {"", "42", "7"}));
     frame.hide();
 }
 
@@ -372,9 +371,8 @@ TEST_F(CMainFrameTest, CommandsFiredInsideARunActWhenTheyMay)
              EXPECT_TRUE(QFile::exists(savedAs));
          },
          false, 20, [] {}},
-        {"header click",
-         [this] { emit frame.GetResultList()->horizontalHeader()->sectionClicked(COL_FILENAME); }, false, 20,
-         [this] { EXPECT_EQ(frame.GetResultList()->Rows().Row(0).m_strName, QStringLiteral("f00.txt")); }},
+        {"header click", [this] { emit frame.GetResultList()->horizontalHeader()->sectionClicked(COL_FILENAME); },
+         false, 20, [this] { EXPECT_EQ(frame.GetResultList()->Rows().Row(0).m_strName, QStringLiteral("f00.txt")); }},
         {"delete",
          [this, &deleted] {
              ASSERT_TRUE(WaitUntil([this] { return frame.GetResultList()->Rows().RowCount() > 0; }));

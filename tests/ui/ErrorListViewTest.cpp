@@ -1,8 +1,8 @@
+#include "ui/ErrorListView.h"
 #include "document/CVaremoDoc.h"
 #include "support/QtTestEnvironment.h"
-#include "ui/ErrorListView.h"
-#include "util/ColumnWidener.h"
 #include "ui/ErrorTableModel.h"
+#include "util/ColumnWidener.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -21,12 +21,13 @@ protected:
         QStringList texts;
         const ErrorTableModel& model = view.Rows();
         for (int row = 0; row < model.rowCount(); ++row)
-            texts.append(model.data(model.index(row, 0)).toString() + " | " + model.data(model.index(row, 1)).toString());
+            texts.append(model.data(model.index(row, 0)).toString() + " | "
+                         + model.data(model.index(row, 1)).toString());
         return texts;
     }
 
     CVaremoDoc doc;
-    ErrorListView view{doc};
+    ErrorListView view {doc};
 };
 
 TEST_F(ErrorListViewTest, RowsInArrivalOrder)
@@ -34,7 +35,7 @@ TEST_F(ErrorListViewTest, RowsInArrivalOrder)
     QAbstractItemModelTester tester(&view.Rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     report("/d/z", "Lesefehler");
     view.Rows().AppendRows({{"/d/a", "Zugriff verweigert", {}}, {"/d/m", "Lesefehler", {}}});
-    EXPECT_EQ(rows(), (QStringList{"/d/z | Lesefehler", "/d/a | Zugriff verweigert", "/d/m | Lesefehler"}));
+    EXPECT_EQ(rows(), (QStringList {"/d/z | Lesefehler", "/d/a | Zugriff verweigert", "/d/m | Lesefehler"}));
     EXPECT_EQ(view.Rows().Row(0).m_nativePath, QByteArray("/d/z"));
     EXPECT_EQ(view.Rows().headerData(0, Qt::Horizontal).toString(), "Dateiname");
     EXPECT_EQ(view.Rows().headerData(1, Qt::Horizontal).toString(), "Fehler / Warnungen");

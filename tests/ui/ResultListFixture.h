@@ -65,7 +65,7 @@ protected:
     const ResultTableModel& model() const { return view.Rows(); }
 
     CVaremoDoc doc;
-    ResultListView view{doc};
+    ResultListView view {doc};
     bool answer = true;
     QStringList questions;
     QStringList errors;

@@ -32,8 +32,8 @@ TEST_F(ResultListViewTest, RowsArriveInOneInsertPerBatchInReportedOrder)
     addRows({"/d/b.txt", "/d/a.txt"});
     addRows({"/d/c"});
     EXPECT_EQ(inserted.count(), 2);
-    EXPECT_EQ(column(COL_FILENAME), (QStringList{"b", "a", "c"}));
-    EXPECT_EQ(column(COL_EXTENSION), (QStringList{".txt", ".txt", ""}));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList {"b", "a", "c"}));
+    EXPECT_EQ(column(COL_EXTENSION), (QStringList {".txt", ".txt", ""}));
 }
 
 TEST_F(ResultListViewTest, CellTextsAndAlignment)
@@ -67,7 +67,8 @@ TEST_F(ResultListViewTest, CellTextsAndAlignment)
         EXPECT_EQ(cell(static_cast<int>(i), COL_MODIFIED), rows[i].dateText);
     }
     const auto alignment = [&](int column) {
-        return model().data(model().index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+        return model().data(model().index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>()
+               & Qt::AlignHorizontal_Mask;
     };
     EXPECT_EQ(alignment(COL_SIZE), Qt::AlignRight);
     EXPECT_EQ(alignment(COL_FILENAME), Qt::AlignLeft);
@@ -75,8 +76,8 @@ TEST_F(ResultListViewTest, CellTextsAndAlignment)
     QStringList titles;
     for (int c = 0; c < COLUMN_COUNT; ++c)
         titles.append(model().headerData(c, Qt::Horizontal).toString());
-    EXPECT_EQ(titles, (QStringList{"Verzeichnis", "Dateiname", "Erweiterung", "Ist Verzeichnis ?",
-                                   "Gefundene Suchstrings", "Änderungsdatum", "Dateigröße in Bytes", "Prüfsumme"}));
+    EXPECT_EQ(titles, (QStringList {"Verzeichnis", "Dateiname", "Erweiterung", "Ist Verzeichnis ?",
+                                    "Gefundene Suchstrings", "Änderungsdatum", "Dateigröße in Bytes", "Prüfsumme"}));
 }
 
 TEST_F(ResultListViewTest, ModelStaysConsistentThroughEveryChange)
@@ -102,18 +103,18 @@ TEST_F(ResultListViewTest, RowsChangedDuringABackgroundSort)
     view.SortBy(byName);
     addRows({"/d/0"});
     ASSERT_TRUE(WaitUntil([this] { return !view.Rows().isSorting(); }));
-    EXPECT_EQ(column(COL_FILENAME), (QStringList{"a", "b", "c", "0"}));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList {"a", "b", "c", "0"}));
 
     view.SortBy(byNameDown);
     view.Rows().RemoveRows({3});
     ASSERT_TRUE(WaitUntil([this] { return !view.Rows().isSorting(); }));
-    EXPECT_EQ(column(COL_FILENAME), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList {"c", "b", "a"}));
 
     view.SortBy(byName);
     view.Rows().Clear();
     addRows({"/d/z", "/d/y"});
     ASSERT_TRUE(WaitUntil([this] { return !view.Rows().isSorting(); }));
-    EXPECT_EQ(column(COL_FILENAME), (QStringList{"z", "y"}));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList {"z", "y"}));
 }
 
 TEST_F(ResultListViewTest, CountsAndSelection)
@@ -121,7 +122,7 @@ TEST_F(ResultListViewTest, CountsAndSelection)
     addRows({"/d/a", "/d/b", "/d/c"});
     selectRows({0, 2});
     EXPECT_EQ(view.SelectedCount(), 2);
-    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int> {0, 2}));
     view.OnInitialUpdate();
     EXPECT_EQ(model().rowCount(), 0);
     EXPECT_EQ(view.SelectedCount(), 0);
@@ -177,7 +178,7 @@ TEST_F(ResultListViewTest, SortsByEachColumnAndBySeveralKeys)
     // Directory flag descending, then size ascending.
     const SortKey keys[] = {{COL_IS_DIRECTORY, -1}, {COL_SIZE, 1}, {SORT_END, 1}};
     sortBy(keys);
-    EXPECT_EQ(column(COL_FILENAME), (QStringList{"beta", "alpha", "Zeta"}));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList {"beta", "alpha", "Zeta"}));
     EXPECT_EQ(view.horizontalHeader()->sortIndicatorSection(), COL_IS_DIRECTORY);
     EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
@@ -192,16 +193,16 @@ TEST_F(ResultListViewTest, HeaderClicksToggleEachColumnOnItsOwn)
     const auto click = [&](int column) { clickHeader(column); };
 
     click(COL_FILENAME);
-    EXPECT_EQ(column(COL_FILENAME), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList {"a", "b", "c"}));
     EXPECT_EQ(header->sortIndicatorSection(), COL_FILENAME);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     click(COL_FILENAME);
-    EXPECT_EQ(column(COL_FILENAME), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList {"c", "b", "a"}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     click(COL_EXTENSION);  // its first click: ascending
-    EXPECT_EQ(column(COL_EXTENSION), (QStringList{".x", ".y", ".z"}));
+    EXPECT_EQ(column(COL_EXTENSION), (QStringList {".x", ".y", ".z"}));
     click(COL_FILENAME);
-    EXPECT_EQ(column(COL_FILENAME), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList {"a", "b", "c"}));
     EXPECT_EQ(view.ColumnOrder()[COL_FILENAME], -1);
 
     view.OnInitialUpdate();
@@ -214,7 +215,7 @@ TEST_F(ResultListViewTest, SelectionFollowsItsRowsThroughASort)
     addRows({"/d/c", "/d/a", "/d/b"});
     selectRows({0});  // "c"
     clickHeader(COL_FILENAME);
-    EXPECT_EQ(view.SelectedRows(), std::vector<int>{2});
+    EXPECT_EQ(view.SelectedRows(), std::vector<int> {2});
 }
 
 TEST_F(ResultListViewTest, ColumnsWidenToTheirTextAndNeverShrink)
@@ -248,11 +249,11 @@ TEST_F(ResultListViewTest, ContextMenuGreysByTheSelection)
         }
         return states;
     };
-    EXPECT_EQ(enabled(), (QStringList{"32775-", "32776-", "32773-", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32773-", "2+"}));
     selectRows({1});
-    EXPECT_EQ(enabled(), (QStringList{"32775+", "32776+", "32773+", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775+", "32776+", "32773+", "2+"}));
     selectRows({0, 1});
-    EXPECT_EQ(enabled(), (QStringList{"32775-", "32776-", "32773+", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32773+", "2+"}));
     std::unique_ptr<QMenu> menu(view.CreateContextMenu(nullptr));
     EXPECT_EQ(menu->actions().front()->text(), "Markierte Datei im Explorer anzeigen");
 }
@@ -273,14 +274,16 @@ class ResultListViewDeleteTest : public ResultListFixture
 protected:
     ResultListViewDeleteTest()
     {
-        struct stat info {};
+        struct stat info
+        {};
         ::stat(tree.nativeRoot().constData(), &info);
         view.Rows().SetRoot({tree.nativeRoot(), FileIdentity::FromStat(info)});
     }
     // With the identity and size the search saw (none for a missing path).
     void announceFound(const QByteArray& nativePath)
     {
-        struct stat info {};
+        struct stat info
+        {};
         ResultRow row = MakeRow(QFile::decodeName(nativePath));
         row.SetNativePath(nativePath);
         if (::lstat(nativePath.constData(), &info) == 0) {
@@ -309,7 +312,7 @@ TEST_F(ResultListViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
 
     answer = false;
     view.OnDeleteMarked();
-    EXPECT_EQ(questions, QStringList{"Soll(en) die 3 Datei(en) von der Festplatte gelöscht werden ?\n"});
+    EXPECT_EQ(questions, QStringList {"Soll(en) die 3 Datei(en) von der Festplatte gelöscht werden ?\n"});
     EXPECT_TRUE(QFile::exists(first));
 
     answer = true;
@@ -320,7 +323,7 @@ TEST_F(ResultListViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
     EXPECT_TRUE(QFile::exists(middle));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], "Fehler beim Löschen der Datei:\n" + middle + "\n" + GetSystemErrorText(EISDIR) + "\n");
-    EXPECT_EQ(column(COL_FILENAME), (QStringList{"vorher", "zwei"}));
+    EXPECT_EQ(column(COL_FILENAME), (QStringList {"vorher", "zwei"}));
     EXPECT_EQ(counts.back(), 2);
 }
 
@@ -331,7 +334,8 @@ TEST_F(ResultListViewDeleteTest, NameThatIsNotUtf8IsDeletedByItsBytes)
     selectRows({0});
     view.OnDeleteMarked();
     EXPECT_TRUE(errors.isEmpty());
-    struct stat info{};
+    struct stat info
+    {};
     EXPECT_NE(::stat(native.constData(), &info), 0);
     EXPECT_EQ(model().rowCount(), 0);
 }
@@ -383,7 +387,7 @@ TEST_F(ResultListViewDeleteTest, OpenAsTextStartsATextEditorOrSaysThereIsNone)
     selectRows({0});
 
     view.OnShowInNotepad();
-    EXPECT_EQ(errors, QStringList{LoadString(IDS_NO_TEXT_EDITOR)});
+    EXPECT_EQ(errors, QStringList {LoadString(IDS_NO_TEXT_EDITOR)});
 
     script("xdg-mime", "echo texteditor.desktop\n");
     script("texteditor", "printf '%s|' \"$@\" > \"$0.out.tmp\" && /bin/mv \"$0.out.tmp\" \"$0.out\"\n");

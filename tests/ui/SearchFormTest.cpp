@@ -1,5 +1,5 @@
-#include "document/CVaremoDoc.h"
 #include "ui/SearchForm.h"
+#include "document/CVaremoDoc.h"
 #include "ui/EditCommands.h"
 #include "ui/TipText.h"
 
@@ -38,7 +38,7 @@ protected:
 
     COleDateTime now = FixedNow(2026, 12, 13);
     CVaremoDoc doc;
-    SearchForm view{doc};
+    SearchForm view {doc};
     std::vector<int> messages;
 };
 
@@ -71,12 +71,9 @@ TEST_F(SearchFormTest, DirectoryTextDecidesWhetherASearchCanStart)
         QString text;
         bool enabled;
     } cases[] = {
-        {QString(), false},
-        {tree.path(QStringLiteral("missing")), false},
-        {tree.root(), true},
-        {tree.root() + QStringLiteral("///"), true},
-        {QStringLiteral("/"), true},
-        {file, true},
+        {QString(), false},          {tree.path(QStringLiteral("missing")), false},
+        {tree.root(), true},         {tree.root() + QStringLiteral("///"), true},
+        {QStringLiteral("/"), true}, {file, true},
     };
     for (const auto& row : cases) {
         edit(SearchForm::IDC_DIRECTORY)->setText(row.text);
@@ -84,7 +81,8 @@ TEST_F(SearchFormTest, DirectoryTextDecidesWhetherASearchCanStart)
     }
     view.SetSearchEnabled(false);
     EXPECT_FALSE(view.Control(SearchForm::IDC_SEARCH)->isEnabled());
-    for (int id : {SearchForm::IDC_DIRECTORY, SearchForm::IDC_SIZE_FROM, SearchForm::IDC_DATE_FROM, SearchForm::IDC_USE_DATE})
+    for (int id :
+         {SearchForm::IDC_DIRECTORY, SearchForm::IDC_SIZE_FROM, SearchForm::IDC_DATE_FROM, SearchForm::IDC_USE_DATE})
         EXPECT_TRUE(view.Control(id)->isEnabled()) << id;
     view.SetSearchEnabled(true);
     EXPECT_TRUE(view.Control(SearchForm::IDC_SEARCH)->isEnabled());
@@ -187,14 +185,14 @@ TEST_F(SearchFormTest, SizeTipsShowBytesKBytesAndMBytes)
         {"5", -1, "", 210},
     };
     for (int id : {SearchForm::IDC_SIZE_FROM, SearchForm::IDC_SIZE_TO}) {
-        QComboBox* unit = combo(id == SearchForm::IDC_SIZE_FROM ? SearchForm::IDC_SIZE_UNIT_FROM
-                                                               : SearchForm::IDC_SIZE_UNIT_TO);
+        QComboBox* unit =
+            combo(id == SearchForm::IDC_SIZE_FROM ? SearchForm::IDC_SIZE_UNIT_FROM : SearchForm::IDC_SIZE_UNIT_TO);
         for (const auto& row : cases) {
             messages.clear();
             edit(id)->setText(QString::fromUtf8(row.text));
             unit->setCurrentIndex(row.unit);
             EXPECT_EQ(view.OnToolTipText(id), QString::fromUtf8(row.tip)) << row.text;
-            EXPECT_EQ(messages, row.message ? std::vector<int>{row.message} : std::vector<int>{}) << row.text;
+            EXPECT_EQ(messages, row.message ? std::vector<int> {row.message} : std::vector<int> {}) << row.text;
         }
     }
 }
@@ -327,4 +325,4 @@ TEST_F(SearchFormTest, DocumentRoundTripThroughTheControls)
     EXPECT_TRUE(check(SearchForm::IDC_SUBDIRECTORIES)->isChecked());
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "framework/CRecentFileList.h"
 #include "document/CVaremoDoc.h"
+#include "framework/CRecentFileList.h"
 #include "ui/CMainFrame.h"
 #include "ui/CMyStatusBar.h"
 #include "ui/ResultListView.h"
