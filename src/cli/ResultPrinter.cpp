@@ -190,6 +190,8 @@ bool ResultPrinter::WriteRows(std::FILE* out, Escaping escaping) const
     buffer.reserve(FLUSH_SIZE + 4096);
     FolderCell folder{escaping, {}, {}};
     for (const ResultRow& row : m_rows) {
+        if (row.m_bOtherPath)
+            continue;
         appendRow(buffer, row, folder);
         if (buffer.size() >= FLUSH_SIZE) {
             std::fwrite(buffer.constData(), 1, static_cast<std::size_t>(buffer.size()), out);

@@ -32,8 +32,9 @@ public:
     void onFinished(const RunSummary& summary) override;
 
     // One tab-separated line per row, in the present order (escaping:
-    // Terminal when out is one). False when the stream could not take them
-    // all (errno tells why).
+    // Terminal when out is one), leaving out other paths of files listed
+    // before them (hard links, bind mounts). False when the stream could not
+    // take them all (errno tells why).
     bool WriteRows(std::FILE* out, Escaping escaping = Escaping::Cells) const;
 
     // Appends the eight cells of a row, escaped, joined by tabs, ending in

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -58,8 +59,11 @@ ResultListView::ResultListView(CVaremoDoc& doc, QWidget* parent)
     setModel(m_pModel);
     SetReportStyle(this);
     horizontalHeader()->setSectionsClickable(true);
-    m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->Row(row).CellText(column); });
+    m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->CellText(row, column); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ResultListView::OnColumnClick);
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { OnRowsInserted(first, last); });
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] { ShowGroupColumn(false); });
     connect(m_pModel, &ResultTableModel::sorted, this, &ResultListView::ShowSortIndicator);
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { ShowInExplorer(index.row()); });
@@ -86,6 +90,27 @@ void ResultListView::OnInitialUpdate()
 void ResultListView::DeleteAllRows()
 {
     m_pModel->Clear();
+}
+
+// The group stands first, where the eye starts a row; the user may drag it
+// elsewhere.
+void ResultListView::ShowGroupColumn(bool show)
+{
+    if (show && isColumnHidden(COL_GROUP) && !std::exchange(m_bGroupColumnPlaced, true))
+        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(COL_GROUP), 0);
+    setColumnHidden(COL_GROUP, !show);
+}
+
+void ResultListView::OnRowsInserted(int first, int last)
+{
+    if (!isColumnHidden(COL_GROUP))
+        return;
+    for (int row = first; row <= last; ++row) {
+        if (m_pModel->Row(row).Group() > 0) {
+            ShowGroupColumn(true);
+            return;
+        }
+    }
 }
 
 // The selected rows as sorted, non-overlapping [top, bottom] spans: a
@@ -221,7 +246,7 @@ void ResultListView::CopySelection()
 // The column's number as created, wherever the user has dragged it.
 void ResultListView::OnColumnClick(int column)
 {
-    if (column < 0 || column >= COLUMN_COUNT)
+    if (column < 0 || column >= LIST_COLUMN_COUNT)
         return;
     const SortKey keys[] = {{column, m_nColumnOrder[static_cast<std::size_t>(column)]}, {SORT_END, 1}};
     SortBy(keys);
@@ -237,7 +262,7 @@ void ResultListView::SortBy(const SortKey* keys)
 void ResultListView::ShowSortIndicator(const SortKey* keys)
 {
     QHeaderView* header = horizontalHeader();
-    const bool sorted = keys->column >= 0 && keys->column < COLUMN_COUNT;
+    const bool sorted = keys->column >= 0 && keys->column < LIST_COLUMN_COUNT;
     header->setSortIndicatorShown(sorted);
     if (sorted)
         header->setSortIndicator(keys->column, keys->factor > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);

@@ -17,8 +17,9 @@ class QMenu;
 class ResultTableModel;
 struct SortKey;
 
-// The result list: one row per reported result, eight columns, sortable by
-// header click or key list, with reveal, open as text and delete on the
+// The result list: one row per reported result, eight columns (and the group
+// column while it holds duplicate groups), sortable by header click or key
+// list, with reveal, open as text and delete on the
 // selected rows. The search controller fills its model; it attaches itself
 // to the document on construction and starts afresh with every new or
 // opened document. It stays attached: the application destroys the document
@@ -88,6 +89,9 @@ private:
     void RemoveRowsOf(const QSet<QByteArray>& nativePaths);
     void ShowStartFailure(const QString& command);
     void ShowSortIndicator(const SortKey* keys);
+    // The group column shows while rows of groups are listed.
+    void ShowGroupColumn(bool show);
+    void OnRowsInserted(int first, int last);
 
     CVaremoDoc& m_doc;
     ResultTableModel* m_pModel;
@@ -95,4 +99,5 @@ private:
     std::array<int, 10> m_nColumnOrder {};
     AskYesNo m_askYesNo;
     ShowError m_showError;
+    bool m_bGroupColumnPlaced = false;
 };
