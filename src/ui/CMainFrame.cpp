@@ -5,7 +5,6 @@
 #include "engine/OrderedWorkers.h"
 #include "engine/SearchQuery.h"
 #include "framework/CRecentFileList.h"
-#include "framework/FileAccess.h"
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "model/GroupThousands.h"
@@ -13,6 +12,8 @@
 #include "ui/CMyStatusBar.h"
 #include "ui/CommandIds.h"
 #include "ui/EditCommands.h"
+#include "ui/ReplaceQuestion.h"
+#include "ui/ResultExporter.h"
 #include "ui/ErrorListView.h"
 #include "ui/ErrorTableModel.h"
 #include "ui/ResultListView.h"
@@ -168,7 +169,7 @@ void CMainFrame::CreateActions()
             &QAction::triggered, this, [this] { ActivatePane(-1); });
 }
 
-// Trash and the keep rules.
+// Trash, the keep rules and the export.
 void CMainFrame::CreateCleanupActions()
 {
     connect(AddCommand(ID_MOVE_TO_TRASH, LoadString(IDS_MENU_MOVE_TO_TRASH)), &QAction::triggered, this,
@@ -186,6 +187,8 @@ void CMainFrame::CreateCleanupActions()
         connect(AddCommand(rule.id, LoadString(rule.captionId)), &QAction::triggered, this,
                 [this, id = rule.id] { m_pResultList->MarkAllButOne(ResultListView::KeepRuleOf(id)); });
     }
+    connect(AddCommand(ID_EXPORT_RESULTS, LoadString(IDS_MENU_EXPORT)), &QAction::triggered, this,
+            &CMainFrame::OnExportResults);
 }
 
 void CMainFrame::CreateMenus()
@@ -215,6 +218,8 @@ void CMainFrame::CreateFileMenu()
 {
     m_pFileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
     m_pFileMenu->addActions({Action(ID_FILE_NEW), Action(ID_FILE_OPEN), Action(ID_FILE_SAVE), Action(ID_FILE_SAVE_AS)});
+    m_pFileMenu->addSeparator();
+    m_pFileMenu->addAction(Action(ID_EXPORT_RESULTS));
     m_pFileMenu->addSeparator();
     m_pExitSeparator = m_pFileMenu->addSeparator();
     m_pFileMenu->addAction(Action(ID_APP_EXIT));
@@ -404,6 +409,7 @@ void CMainFrame::UpdateCommandUI()
     m_pKeepRuleMenu->setEnabled(hasGroups);
     for (QAction* keepRule : m_pKeepRuleMenu->actions())
         keepRule->setEnabled(hasGroups);
+    Action(ID_EXPORT_RESULTS)->setEnabled(m_pResultList->Rows().RowCount() > 0 || m_pErrorList->Rows().RowCount() > 0);
     Action(ID_SORT)->setEnabled(m_pResultList->Rows().RowCount() > 0);
     Action(ID_EDIT_COPY)->setEnabled(EditCommands::CanCopy());
     Action(ID_EDIT_CUT)->setEnabled(EditCommands::CanCut());
@@ -443,6 +449,14 @@ void CMainFrame::OnDeleteMarked()
 void CMainFrame::OnMoveToTrash()
 {
     m_pResultList->OnMoveToTrash();
+}
+
+void CMainFrame::OnExportResults()
+{
+    ResultExporter exporter(this, m_pResultList->Rows(), m_pErrorList->Rows());
+    const QString done = exporter.Run();
+    if (!done.isEmpty())
+        SetStatusText(done);
 }
 
 void CMainFrame::SetMarkedSpace(int count, quint64 freedBytes)
@@ -574,11 +588,9 @@ QString CMainFrame::PromptSavePath(const QString& suggestedName)
 // replaced, and anything else the save refuses with its own message.
 bool CMainFrame::ConfirmReplace(const QString& path)
 {
-    const QString target = SaveTarget(path);
-    if (!QFileInfo(target).isFile())
+    const QString question = ReplaceQuestion(path);
+    if (question.isEmpty())
         return true;
-    const QString question = target == path ? LoadString(IDS_ASK_REPLACE).arg(path)
-                                            : LoadString(IDS_ASK_REPLACE_LINK_TARGET).arg(path, target);
     QMessageBox box(QMessageBox::Question, LoadString(IDS_APP_TITLE), question, QMessageBox::Yes | QMessageBox::No,
                     this);
     box.setDefaultButton(QMessageBox::No);

@@ -69,6 +69,8 @@ public:
     void OnMoveToTrash();
     // The sort dialog; on OK the lists sort by its key list.
     void OnSort();
+    // "Ergebnisse exportieren ...".
+    void OnExportResults();
     // The status bar's pane of the marked rows: how many, and the bytes
     // removing them would free; empty while none is marked.
     void SetMarkedSpace(int count, quint64 freedBytes);

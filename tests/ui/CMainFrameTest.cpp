@@ -204,7 +204,7 @@ TEST_F(CMainFrameTest, MenusCarryTheirCommandsAndShortcuts)
         return texts;
     };
     EXPECT_EQ(menuTexts(0), (QStringList{"&Neu", "Ö&ffnen...", "S&peichern", "Speichern &unter...", "-",
-                                         "Letzte Datei", "-", "&Beenden"}));
+                                         "Ergebnisse exportieren ...", "-", "Letzte Datei", "-", "&Beenden"}));
     EXPECT_EQ(menuTexts(1), (QStringList{"&Rückgängig", "-", "&Ausschneiden", "&Kopieren", "E&infügen", "-",
                                          "In den Papierkorb verschieben", "Alle markierten Dateien löschen ...",
                                          "Alle bis auf eine markieren", "Sortieren"}));
@@ -213,7 +213,8 @@ TEST_F(CMainFrameTest, MenusCarryTheirCommandsAndShortcuts)
     frame.AddToRecentFileList(QStringLiteral("/a/b.vrx"));
     frame.AddToRecentFileList(QStringLiteral("/a/c.vrx"));
     EXPECT_EQ(menuTexts(0), (QStringList{"&Neu", "Ö&ffnen...", "S&peichern", "Speichern &unter...", "-",
-                                         "&1 /a/c.vrx", "&2 /a/b.vrx", "-", "&Beenden"}));
+                                         "Ergebnisse exportieren ...", "-", "&1 /a/c.vrx", "&2 /a/b.vrx", "-",
+                                         "&Beenden"}));
 
     const struct
     {

@@ -168,6 +168,7 @@ TEST_F(DuplicateCleanupTest, GroupsStandTogetherNumberedAndShadedByTurns)
     search(false);
     EXPECT_TRUE(results.isColumnHidden(COL_GROUP));
     EXPECT_FALSE(frame.Action(ID_KEEP_OLDEST)->isEnabled());
+    EXPECT_TRUE(frame.Action(ID_EXPORT_RESULTS)->isEnabled());
 }
 
 }  // namespace
