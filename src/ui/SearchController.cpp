@@ -12,6 +12,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <iterator>
 #include <mutex>
@@ -204,8 +205,9 @@ bool SearchController::Handle(Event& event)
 {
     if (auto* rows = std::get_if<std::vector<ResultRow>>(&event.what)) {
         const std::size_t end = std::min(rows->size(), m_nTaken + ROW_PIECE);
-        m_results.AppendRows(std::vector<ResultRow>(std::make_move_iterator(rows->begin() + m_nTaken),
-                                                    std::make_move_iterator(rows->begin() + end)));
+        const auto first = rows->begin() + static_cast<std::ptrdiff_t>(m_nTaken);
+        const auto last = rows->begin() + static_cast<std::ptrdiff_t>(end);
+        m_results.AppendRows(std::vector<ResultRow>(std::make_move_iterator(first), std::make_move_iterator(last)));
         m_nTaken = end;
         return m_nTaken == rows->size();
     }
