@@ -22,7 +22,7 @@
 namespace {
 
 // Rows inserted into a list at a time: a slice may end between two pieces.
-constexpr std::size_t ROW_PIECE = 128;
+constexpr std::size_t ROW_PIECE = 1024;
 // Reports of rows join the one before while it holds fewer than this: the
 // window's thread waits for the lock while rows are moved under it.
 constexpr std::size_t BATCH_LIMIT = 4096;
