@@ -5,6 +5,8 @@
 #include "model/CompareRows.h"
 #include "platform/ThreadPriority.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPalette>
@@ -16,6 +18,20 @@ namespace {
 constexpr int COLUMN_TITLE_IDS[LIST_COLUMN_COUNT] = {IDS_COL_DIRECTORY, IDS_COL_FILENAME, IDS_COL_EXTENSION,
                                                      IDS_COL_IS_DIRECTORY, IDS_COL_FOUND, IDS_COL_MODIFIED,
                                                      IDS_COL_SIZE, IDS_COL_CHECKSUM, IDS_COL_GROUP};
+
+// The base a little towards the text, in light and dark palettes alike: the
+// alternate base of common styles is too close to the base to tell groups
+// apart.
+QBrush groupShade()
+{
+    constexpr float TEXT_SHARE = 0.1f;
+    const QPalette palette = QGuiApplication::palette();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const auto mix = [](float a, float b) { return a + (b - a) * TEXT_SHARE; };
+    return QColor::fromRgbF(mix(base.redF(), text.redF()), mix(base.greenF(), text.greenF()),
+                            mix(base.blueF(), text.blueF()));
+}
 
 std::vector<SortKey> copyKeys(const SortKey* keys)
 {
@@ -217,7 +233,7 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue((index.column() == COL_SIZE ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     // Neighbouring groups stand apart by their shade.
     if (role == Qt::BackgroundRole && Row(index.row()).Group() % 2 == 1)
-        return QGuiApplication::palette().alternateBase();
+        return groupShade();
     return {};
 }
 
