@@ -205,19 +205,20 @@ bool ResultPrinter::WriteRows(std::FILE* out, Escaping escaping, OutputFormat fo
     case OutputFormat::Csv: {
         QByteArray header;
         AppendCsvHeader(header);
-        return Stream(out, header, [escaping](QByteArray& buffer, const ResultRow& row, bool) {
-            appendCsvRow(buffer, row, escaping);
-        }, {});
+        return Stream(
+            out, header,
+            [escaping](QByteArray& buffer, const ResultRow& row, bool) { appendCsvRow(buffer, row, escaping); }, {});
     }
-    case OutputFormat::Json:
-        return Stream(out, JsonBegin(), AppendJsonRow, JsonEnd(!m_rows.empty()));
+    case OutputFormat::Json: return Stream(out, JsonBegin(), AppendJsonRow, JsonEnd(!m_rows.empty()));
     case OutputFormat::Tsv: break;
     }
     FolderCell folder{escaping, {}, {}};
-    return Stream(out, {}, [&folder](QByteArray& buffer, const ResultRow& row, bool) {
-        if (!row.m_bOtherPath)
-            appendRow(buffer, row, folder);
-    }, {});
+    return Stream(out, {},
+                  [&folder](QByteArray& buffer, const ResultRow& row, bool) {
+                      if (!row.m_bOtherPath)
+                          appendRow(buffer, row, folder);
+                  },
+                  {});
 }
 
 bool ResultPrinter::Stream(std::FILE* out, const QByteArray& head, const AppendRowFunction& append,

@@ -126,9 +126,9 @@ void appendJsonErrors(QByteArray& out, const std::vector<ExportedError>& errors)
 void AppendCsvHeader(QByteArray& out)
 {
     QList<QByteArray> titles;
-    for (const int id : {IDS_COL_DIRECTORY, IDS_COL_FILENAME, IDS_COL_EXTENSION, IDS_COL_IS_DIRECTORY, IDS_COL_FOUND,
-                         IDS_COL_MODIFIED, IDS_COL_SIZE, IDS_COL_CHECKSUM, IDS_COL_GROUP, IDS_EXPORT_PATH_KIND,
-                         IDS_EXPORT_PATH_BYTES})
+    for (const int id :
+         {IDS_COL_DIRECTORY, IDS_COL_FILENAME, IDS_COL_EXTENSION, IDS_COL_IS_DIRECTORY, IDS_COL_FOUND, IDS_COL_MODIFIED,
+          IDS_COL_SIZE, IDS_COL_CHECKSUM, IDS_COL_GROUP, IDS_EXPORT_PATH_KIND, IDS_EXPORT_PATH_BYTES})
         titles.append(LoadString(id).toUtf8());
     appendCsvLine(out, titles);
 }

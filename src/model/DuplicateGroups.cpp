@@ -81,8 +81,7 @@ bool isInFolder(const ResultRow& row, const QString& folder)
 }
 
 // The file the rule keeps; none when InFolder finds none in the folder.
-const GroupFile* keptFile(const std::vector<GroupFile>& files, const RowAt& rowAt, KeepRule rule,
-                          const QString& folder)
+const GroupFile* keptFile(const std::vector<GroupFile>& files, const RowAt& rowAt, KeepRule rule, const QString& folder)
 {
     const GroupFile* kept = nullptr;
     int keptPlace = 0;
@@ -112,8 +111,7 @@ int rowToMark(const GroupFile& file, const RowAt& rowAt)
 
 bool hasFurtherNames(const GroupFile& file, const RowAt& rowAt)
 {
-    return std::any_of(file.places.begin(), file.places.end(),
-                       [&](int place) { return rowAt(place).m_bHardLinked; });
+    return std::any_of(file.places.begin(), file.places.end(), [&](int place) { return rowAt(place).m_bHardLinked; });
 }
 
 }  // namespace

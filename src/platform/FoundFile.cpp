@@ -96,7 +96,8 @@ std::optional<Removal> FoundFile::OpenParent(const SearchRoot& root, const QByte
 // Refuses a changed file without touching it.
 std::optional<Removal> FoundFile::CheckFile() const
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::fstatat(m_parent.get(), m_name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return failed(errno);
     if (S_ISDIR(info.st_mode))
@@ -112,7 +113,8 @@ std::optional<Removal> FoundFile::CheckContent(const ContentCheck& check) const
         ::openat(m_parent.get(), m_name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen())
         return errno == ELOOP ? Removal {Outcome::ChangedSinceSearch} : failed(errno);
-    struct stat info {};
+    struct stat info
+    {};
     if (::fstat(file.get(), &info) != 0)
         return failed(errno);
     // What was opened must be what was checked: a rename in between shows here.
@@ -126,7 +128,8 @@ std::optional<Removal> FoundFile::CheckContent(const ContentCheck& check) const
 
 bool FoundFile::isAt(int directory, const QByteArray& name) const
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::fstatat(directory, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode)
            && isUnchanged(info, m_identity, m_size);
 }

@@ -36,7 +36,8 @@ struct Mount
 
 Mount mountOf(int fd)
 {
-    struct statx info {};
+    struct statx info
+    {};
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0)
         return {};
     return {makedev(info.stx_dev_major, info.stx_dev_minor), (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : 0};
@@ -44,8 +45,10 @@ Mount mountOf(int fd)
 
 bool isSameDirectory(int a, int b)
 {
-    struct stat first {};
-    struct stat second {};
+    struct stat first
+    {};
+    struct stat second
+    {};
     return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev
            && first.st_ino == second.st_ino;
 }
@@ -71,7 +74,8 @@ FileDescriptor topOfMount(int directory)
 // the files of its file system.
 bool deviceOf(QByteArray path, dev_t& device)
 {
-    struct stat info {};
+    struct stat info
+    {};
     while (::stat(path.constData(), &info) != 0) {
         if (path.size() <= 1)
             return false;
@@ -115,10 +119,11 @@ Removal MoveFoundFileToTrash(const SearchRoot& root, const QByteArray& nativePat
     if (file.Refusal())
         return *file.Refusal();
     const QByteArray parentPath = pathOf(file.Parent());
-    const QByteArray originalPath = parentPath.isEmpty()     ? nativePath
+    const QByteArray originalPath = parentPath.isEmpty()       ? nativePath
                                     : parentPath.endsWith('/') ? parentPath + file.Name()
                                                                : parentPath + '/' + file.Name();
-    struct stat parent {};
+    struct stat parent
+    {};
     dev_t homeDevice = 0;
     if (::fstat(file.Parent(), &parent) == 0 && deviceOf(TrashDirectory::HomePath(), homeDevice)
         && homeDevice == parent.st_dev) {

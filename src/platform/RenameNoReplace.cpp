@@ -12,7 +12,8 @@ int RenameNoReplace(int fromDirectory, const QByteArray& from, int toDirectory, 
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // NFS and some FUSE mounts know no RENAME_NOREPLACE; the names are ours.
-    struct stat info {};
+    struct stat info
+    {};
     if (::fstatat(toDirectory, to.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     return ::renameat(fromDirectory, from.constData(), toDirectory, to.constData()) == 0 ? 0 : errno;

@@ -45,7 +45,7 @@ QByteArray homeDirectory()
 // directory specification asks; 0 or the errno.
 int makePath(const QByteArray& path)
 {
-    for (qsizetype slash = path.indexOf('/', 1); ; slash = path.indexOf('/', slash + 1)) {
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
         const QByteArray prefix = slash < 0 ? path : path.left(slash);
         if (::mkdir(prefix.constData(), PRIVATE_MODE) != 0 && errno != EEXIST)
             return errno;
@@ -62,7 +62,8 @@ FileDescriptor openOwnDirectory(int directory, const QByteArray& name, int& erro
         return {};
     }
     FileDescriptor opened(::openat(directory, name.constData(), DIRECTORY_FLAGS));
-    struct stat info {};
+    struct stat info
+    {};
     if (!opened.isOpen() || ::fstat(opened.get(), &info) != 0) {
         error = errno == ENOTDIR ? ELOOP : errno;
         return {};
@@ -148,7 +149,8 @@ std::optional<TrashDirectory> TrashDirectory::OpenShared(int topdir, const QByte
 {
     // Everyone may write to .Trash; only the sticky bit keeps others from
     // removing what is ours, and a link could lead anywhere.
-    struct stat info {};
+    struct stat info
+    {};
     if (::fstatat(topdir, ".Trash", &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)
         || (info.st_mode & S_ISVTX) == 0) {
         error = ENOENT;
@@ -216,8 +218,8 @@ std::optional<Removal> TrashDirectory::TakeAs(const FoundFile& file, const QByte
                                               const QByteArray& info) const
 {
     const QByteArray infoName = name + INFO_SUFFIX;
-    FileDescriptor infoFile(::openat(m_info.get(), infoName.constData(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor infoFile(
+        ::openat(m_info.get(), infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!infoFile.isOpen())
         return errno == EEXIST ? std::nullopt : std::optional(noTrash(errno));
     const bool written = writeAll(infoFile.get(), info);

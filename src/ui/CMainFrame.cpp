@@ -12,10 +12,10 @@
 #include "ui/CMyStatusBar.h"
 #include "ui/CommandIds.h"
 #include "ui/EditCommands.h"
-#include "ui/ReplaceQuestion.h"
-#include "ui/ResultExporter.h"
 #include "ui/ErrorListView.h"
 #include "ui/ErrorTableModel.h"
+#include "ui/ReplaceQuestion.h"
+#include "ui/ResultExporter.h"
 #include "ui/ResultListView.h"
 #include "ui/ResultTableModel.h"
 #include "ui/SearchController.h"
@@ -238,11 +238,11 @@ void CMainFrame::CreateToolBar()
         const char* themeName;
         const char* fallback;
     } buttons[] = {
-        {ID_FILE_NEW, "document-new", "new"},    {ID_FILE_OPEN, "document-open", "open"},
-        {ID_FILE_SAVE, "document-save", "save"}, {0, nullptr, nullptr},
-        {ID_EDIT_CUT, "edit-cut", "cut"},        {ID_EDIT_COPY, "edit-copy", "copy"},
-        {ID_EDIT_PASTE, "edit-paste", "paste"},  {0, nullptr, nullptr},
-        {ID_START_SEARCH, "edit-find", "search"}, {ID_SORT, "view-sort-ascending", "sort"},
+        {ID_FILE_NEW, "document-new", "new"},      {ID_FILE_OPEN, "document-open", "open"},
+        {ID_FILE_SAVE, "document-save", "save"},   {0, nullptr, nullptr},
+        {ID_EDIT_CUT, "edit-cut", "cut"},          {ID_EDIT_COPY, "edit-copy", "copy"},
+        {ID_EDIT_PASTE, "edit-paste", "paste"},    {0, nullptr, nullptr},
+        {ID_START_SEARCH, "edit-find", "search"},  {ID_SORT, "view-sort-ascending", "sort"},
         {ID_CANCEL_RUN, "process-stop", "cancel"}, {0, nullptr, nullptr},
         {ID_MOVE_TO_TRASH, "user-trash", "trash"}, {0, nullptr, nullptr},
         {ID_APP_ABOUT, "help-about", "about"},
@@ -461,10 +461,9 @@ void CMainFrame::OnExportResults()
 
 void CMainFrame::SetMarkedSpace(int count, quint64 freedBytes)
 {
-    m_wndStatusBar->SetPaneText(3, count == 0 ? QString()
-                                              : LoadString(IDS_MARKED_SPACE)
-                                                    .arg(count)
-                                                    .arg(GroupThousands(QString::number(freedBytes))));
+    m_wndStatusBar->SetPaneText(
+        3, count == 0 ? QString()
+                      : LoadString(IDS_MARKED_SPACE).arg(count).arg(GroupThousands(QString::number(freedBytes))));
 }
 
 void CMainFrame::OnSort()

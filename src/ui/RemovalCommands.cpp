@@ -152,8 +152,8 @@ RemovalBatch RemovalCommands::RunBatch(Mode mode, const std::vector<ResultRow>& 
                                        const std::vector<ResultRow>& others)
 {
     m_bRunning = true;
-    QProgressDialog dialog(LoadString(IDS_REMOVING), LoadString(IDS_CANCEL_BUTTON), 0,
-                           static_cast<int>(marked.size()), &m_view);
+    QProgressDialog dialog(LoadString(IDS_REMOVING), LoadString(IDS_CANCEL_BUTTON), 0, static_cast<int>(marked.size()),
+                           &m_view);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(PROGRESS_DELAY_MS);
     QElapsedTimer started;

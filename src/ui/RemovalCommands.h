@@ -37,8 +37,7 @@ private:
     void ShowTrashFailures(const RemovalBatch& batch);
     // The files no trash took, deleted for good when the user says so;
     // adds what went to removed.
-    void OfferDeleteForGood(const RemovalBatch& batch, const std::vector<ResultRow>& others,
-                            QSet<QByteArray>& removed);
+    void OfferDeleteForGood(const RemovalBatch& batch, const std::vector<ResultRow>& others, QSet<QByteArray>& removed);
     void Finish(const QSet<QByteArray>& removed);
 
     ResultListView& m_view;

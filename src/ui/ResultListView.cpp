@@ -17,8 +17,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QHeaderView>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -175,9 +175,8 @@ void ResultListView::MarkAllButOne(KeepRule rule)
     QString folder;
     if (rule == KeepRule::InFolder && (folder = m_pickFolder()).isEmpty())
         return;
-    const KeepPlan plan = ::MarkAllButOne(m_pModel->RowCount(),
-                                          [this](int row) -> const ResultRow& { return m_pModel->Row(row); }, rule,
-                                          folder);
+    const KeepPlan plan = ::MarkAllButOne(
+        m_pModel->RowCount(), [this](int row) -> const ResultRow& { return m_pModel->Row(row); }, rule, folder);
     QItemSelection selection;
     for (int row : plan.marked)
         selection.select(m_pModel->index(row, 0), m_pModel->index(row, LIST_COLUMN_COUNT - 1));

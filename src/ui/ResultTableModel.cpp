@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int COLUMN_TITLE_IDS[LIST_COLUMN_COUNT] = {IDS_COL_DIRECTORY, IDS_COL_FILENAME, IDS_COL_EXTENSION,
-                                                     IDS_COL_IS_DIRECTORY, IDS_COL_FOUND, IDS_COL_MODIFIED,
-                                                     IDS_COL_SIZE, IDS_COL_CHECKSUM, IDS_COL_GROUP};
+constexpr int COLUMN_TITLE_IDS[LIST_COLUMN_COUNT] = {IDS_COL_DIRECTORY,    IDS_COL_FILENAME, IDS_COL_EXTENSION,
+                                                     IDS_COL_IS_DIRECTORY, IDS_COL_FOUND,    IDS_COL_MODIFIED,
+                                                     IDS_COL_SIZE,         IDS_COL_CHECKSUM, IDS_COL_GROUP};
 
 // The base a little towards the text, in light and dark palettes alike: the
 // alternate base of common styles is too close to the base to tell groups
