@@ -18,10 +18,15 @@
 #include "ui/ResultTableModel.h"
 #include "ui/SearchController.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -161,6 +166,11 @@ TEST_F(DuplicateCleanupTest, GroupsStandTogetherNumberedAndShadedByTurns)
     // The 20 bytes' checksum (33ec...) comes before the 30 bytes' (b39b...).
     EXPECT_EQ(cells, QStringList({"1 shaded", "1 shaded", "1 shaded", "1 shaded", "2 (harter Link)",
                                   "2 (harter Link)", "2", "2"}));
+    // Regression: the palette's alternate base (247 on 255) hardly told the
+    // groups apart.
+    const QColor shade = results.Rows().index(0, COL_GROUP).data(Qt::BackgroundRole).value<QBrush>().color();
+    const QColor base = QGuiApplication::palette().color(QPalette::Base);
+    EXPECT_GE(std::abs(qGray(shade.rgb()) - qGray(base.rgb())), 16) << shade.name().toStdString();
     clickHeader(COL_GROUP);
     clickHeader(COL_GROUP);
     EXPECT_EQ(results.Rows().Row(0).Group(), 2);
