@@ -34,7 +34,7 @@ Removal noTrash(int error)
 
 QByteArray homeDirectory()
 {
-    const QByteArray home = qgetenv("HOME");
+    QByteArray home = qgetenv("HOME");
     if (!home.isEmpty())
         return home;
     const passwd* user = ::getpwuid(::getuid());

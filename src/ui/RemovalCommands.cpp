@@ -100,7 +100,7 @@ void RemovalCommands::TrashMarked()
 
 std::vector<int> RemovalCommands::MarkedToRemove(QString& notice)
 {
-    const std::vector<int> places = m_view.SelectedRows();
+    std::vector<int> places = m_view.SelectedRows();
     const ResultTableModel& rows = m_view.Rows();
     const RowAt rowAt = [&rows](int place) -> const ResultRow& { return rows.Row(place); };
     const std::vector<int> spared = RowsToSpare(places, rows.RowCount(), rowAt);
