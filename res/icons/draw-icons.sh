@@ -24,5 +24,8 @@ draw sort   -fill none -stroke '#303030' -strokewidth 1.4 -draw 'line 4,2 4,13' 
             -stroke '#3a64b0' -strokewidth 2 -draw 'line 9,3 15,3' -draw 'line 9,7 13,7' -draw 'line 9,11 11,11'
 draw cancel -fill '#d02020' -stroke '#801010' -draw 'circle 7.5,7.5 7.5,14.5' \
             -stroke white -strokewidth 2 -draw 'line 5,5 10,10' -draw 'line 10,5 5,10'
+draw trash  -fill '#c8c8c8' -stroke '#505050' -draw 'polygon 3,4 12,4 11,15 4,15' \
+            -draw 'rectangle 1,2 14,4' -fill none -draw 'rectangle 6,0 9,2' \
+            -draw 'line 6,6 6,13' -draw 'line 9,6 9,13'
 draw about  -fill '#3a64b0' -stroke '#1d3566' -draw 'circle 7.5,7.5 7.5,14.5' \
             -fill white -stroke none -draw 'rectangle 6.5,6 8.5,12' -draw 'rectangle 6.5,3 8.5,4.6'

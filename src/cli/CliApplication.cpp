@@ -113,14 +113,15 @@ int CliApplication::RunChecked(const QList<QByteArray>& args)
     options.ApplyOverrides(values);
     if (values.m_strDirectory.isEmpty() && options.m_strOpenPath.isEmpty())
         return UsageError(QStringLiteral("Kein Startverzeichnis angegeben."));
-    return Search(values, options.m_nativeDirectory, options.m_nThreads);
+    return Search(values, options);
 }
 
-int CliApplication::Search(const CFormValues& values, const QByteArray& nativeDirectory, int threads)
+int CliApplication::Search(const CFormValues& values, const CliOptions& options)
 {
+    const int threads = options.m_nThreads;
     ConsoleFeedback feedback(m_errors, EscapingFor(m_errors) == Escaping::Terminal);
     QueryError invalid;
-    const std::optional<SearchQuery> query = SearchQuery::FromForm(values, nativeDirectory, invalid);
+    const std::optional<SearchQuery> query = SearchQuery::FromForm(values, options.m_nativeDirectory, invalid);
     if (!query) {
         feedback.ShowMessage(invalid.messageId, invalid.argument);
         return 1;
@@ -134,7 +135,7 @@ int CliApplication::Search(const CFormValues& values, const QByteArray& nativeDi
         run.Run(*query, stop.get_token());
     }
     feedback.ClearLine();
-    if (!printer.WriteRows(m_out, EscapingFor(m_out)))
+    if (!printer.WriteRows(m_out, EscapingFor(m_out), options.m_format))
         return OutputError();
     return 0;
 }

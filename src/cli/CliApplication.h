@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+class CliOptions;
 struct CFormValues;
 
 // varemo-cli: parses the options, runs one search and prints its rows.
@@ -24,8 +25,9 @@ public:
 
 private:
     int RunChecked(const QList<QByteArray>& args);
-    // threads: 0 for one per core.
-    int Search(const CFormValues& values, const QByteArray& nativeDirectory, int threads);
+    // The start directory's bytes, the threads and the output format come
+    // from the options.
+    int Search(const CFormValues& values, const CliOptions& options);
     int UsageError(const QString& message);
     // Reports the errno of a failed write to the output; returns 3, or 0
     // without a word when the reader has gone (EPIPE).

@@ -30,7 +30,7 @@ const FlagOption FLAG_OPTIONS[] = {
 };
 
 const char* const VALUE_OPTIONS[] = {"directory", "names", "strings", "date-from", "date-to",
-                                     "size-from", "size-to", "open", "threads"};
+                                     "size-from", "size-to", "open", "threads", "format"};
 
 // More would only cost memory and switches; no machine gains from them.
 constexpr int MAX_THREADS = 256;
@@ -195,6 +195,8 @@ bool CliOptions::ApplyValueOption(const QString& name, const QByteArray& nativeV
         m_overrides.push_back([value](CFormValues& values) { values.m_strSuchstrings = value; });
     } else if (name == QLatin1String("threads")) {
         return ApplyThreadsOption(value, error);
+    } else if (name == QLatin1String("format")) {
+        return ApplyFormatOption(value, error);
     } else if (name.startsWith(QLatin1String("date-"))) {
         return ApplyDateOption(name, value, error);
     } else {
@@ -214,6 +216,22 @@ bool CliOptions::ApplyThreadsOption(const QString& value, QString& error)
         return false;
     }
     m_nThreads = threads;
+    return true;
+}
+
+bool CliOptions::ApplyFormatOption(const QString& value, QString& error)
+{
+    const QString format = value.trimmed().toLower();
+    if (format == QLatin1String("tsv")) {
+        m_format = OutputFormat::Tsv;
+    } else if (format == QLatin1String("csv")) {
+        m_format = OutputFormat::Csv;
+    } else if (format == QLatin1String("json")) {
+        m_format = OutputFormat::Json;
+    } else {
+        error = QStringLiteral("Ungültiges Format für --format: \"%1\" (erwartet tsv, csv oder json).").arg(value);
+        return false;
+    }
     return true;
 }
 
@@ -318,6 +336,21 @@ QString CliOptions::HelpText()
         "Dokument:\n"
         "      --open DATEI.vrx     Sucheinstellungen aus einem gespeicherten Dokument\n"
         "                           laden; weitere Optionen überschreiben seine Felder\n"
+        "\n"
+        "Ausgabe:\n"
+        "      --format FORMAT      tsv (Vorgabe): die Zeilen wie oben beschrieben;\n"
+        "                           csv: CSV nach RFC 4180 (Komma, CRLF, UTF-8) mit\n"
+        "                           Kopfzeile, den acht Spalten wie im Fenster und den\n"
+        "                           Spalten Gruppe, Art des Pfads und Pfad als Bytes;\n"
+        "                           json: {\"ergebnisse\": [...]} mit einem Objekt je\n"
+        "                           Treffer. Beide enthalten bei --duplicates auch die\n"
+        "                           weiteren Pfade einer Datei (harte Links,\n"
+        "                           Bind-Mounts), gekennzeichnet; tsv lässt sie aus.\n"
+        "                           Pfade, die kein gültiges UTF-8 sind, stehen\n"
+        "                           zusätzlich URL-kodiert (%XX je Byte) im Feld\n"
+        "                           \"Pfad als Bytes\" bzw. \"pfadBytes\"; sonst ist es leer\n"
+        "                           bzw. null. Fehler gehen in jedem Format auf die\n"
+        "                           Standardfehlerausgabe.\n"
         "\n"
         "Ausführung:\n"
         "  -j, --threads N          N Threads lesen Dateien und bilden Prüfsummen\n"

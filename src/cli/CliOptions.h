@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/OutputFormat.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -28,6 +30,7 @@ public:
     QByteArray m_nativeDirectory;
     // Threads that read files; 0 when not given (one per core).
     int m_nThreads = 0;
+    OutputFormat m_format = OutputFormat::Tsv;
 
 private:
     using Override = std::function<void(CFormValues&)>;
@@ -35,6 +38,7 @@ private:
                      QString& error);
     bool ApplyValueOption(const QString& name, const QByteArray& nativeValue, QString& error);
     bool ApplyThreadsOption(const QString& value, QString& error);
+    bool ApplyFormatOption(const QString& value, QString& error);
     bool ApplyDateOption(const QString& name, const QString& value, QString& error);
     bool ApplySizeOption(const QString& name, const QString& value, QString& error);
     bool ApplyFlagOption(const QString& name);

@@ -2,6 +2,7 @@
 
 #include "cli/CellEscaping.h"
 #include "cli/ConsoleFeedback.h"
+#include "document/ResultExport.h"
 #include "document/RunTexts.h"
 #include "model/CSearchErgebnis.h"
 #include "model/CompareRows.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -114,6 +116,19 @@ void appendRow(QByteArray& out, const ResultRow& row, FolderCell& folder)
     out += '\n';
 }
 
+// A CSV row; on a terminal its control characters show as \xHH (the line
+// break that ends it stays), so that a name cannot drive the terminal.
+void appendCsvRow(QByteArray& out, const ResultRow& row, Escaping escaping)
+{
+    if (escaping == Escaping::Cells) {
+        AppendCsvRow(out, row);
+        return;
+    }
+    QByteArray line;
+    AppendCsvRow(line, row);
+    out += EscapeControls(line.chopped(2), escaping) + "\r\n";
+}
+
 }  // namespace
 
 ResultPrinter::ResultPrinter(ConsoleFeedback& feedback, std::FILE* errors, Escaping errorEscaping)
@@ -184,18 +199,42 @@ void ResultPrinter::AppendRow(QByteArray& out, const ResultRow& row)
     appendRow(out, row, folder);
 }
 
-bool ResultPrinter::WriteRows(std::FILE* out, Escaping escaping) const
+bool ResultPrinter::WriteRows(std::FILE* out, Escaping escaping, OutputFormat format) const
 {
-    QByteArray buffer;
-    buffer.reserve(FLUSH_SIZE + 4096);
+    switch (format) {
+    case OutputFormat::Csv: {
+        QByteArray header;
+        AppendCsvHeader(header);
+        return Stream(
+            out, header,
+            [escaping](QByteArray& buffer, const ResultRow& row, bool) { appendCsvRow(buffer, row, escaping); }, {});
+    }
+    case OutputFormat::Json: return Stream(out, JsonBegin(), AppendJsonRow, JsonEnd(!m_rows.empty()));
+    case OutputFormat::Tsv: break;
+    }
     FolderCell folder{escaping, {}, {}};
+    return Stream(out, {},
+                  [&folder](QByteArray& buffer, const ResultRow& row, bool) {
+                      if (!row.m_bOtherPath)
+                          appendRow(buffer, row, folder);
+                  },
+                  {});
+}
+
+bool ResultPrinter::Stream(std::FILE* out, const QByteArray& head, const AppendRowFunction& append,
+                           const QByteArray& tail) const
+{
+    QByteArray buffer = head;
+    buffer.reserve(FLUSH_SIZE + 4096);
+    bool first = true;
     for (const ResultRow& row : m_rows) {
-        appendRow(buffer, row, folder);
+        append(buffer, row, std::exchange(first, false));
         if (buffer.size() >= FLUSH_SIZE) {
             std::fwrite(buffer.constData(), 1, static_cast<std::size_t>(buffer.size()), out);
             buffer.resize(0);
         }
     }
+    buffer += tail;
     std::fwrite(buffer.constData(), 1, static_cast<std::size_t>(buffer.size()), out);
     // The stream's error flag stays set, so one check covers every write.
     return std::fflush(out) == 0 && !std::ferror(out);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CellEscaping.h"
+#include "cli/OutputFormat.h"
 #include "engine/RunSink.h"
 #include "model/ResultRow.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 class ConsoleFeedback;
@@ -31,10 +33,12 @@ public:
     void onPhaseEnded() override;
     void onFinished(const RunSummary& summary) override;
 
-    // One tab-separated line per row, in the present order (escaping:
-    // Terminal when out is one). False when the stream could not take them
-    // all (errno tells why).
-    bool WriteRows(std::FILE* out, Escaping escaping = Escaping::Cells) const;
+    // The rows in the present order (escaping: Terminal when out is one).
+    // Tsv: one tab-separated line per row, leaving out other paths of files
+    // listed before them (hard links, bind mounts), as ever; Csv and Json:
+    // the window's export, every row. False when the stream could not take
+    // them all (errno tells why).
+    bool WriteRows(std::FILE* out, Escaping escaping = Escaping::Cells, OutputFormat format = OutputFormat::Tsv) const;
 
     // Appends the eight cells of a row, escaped, joined by tabs, ending in
     // '\n'. The first three cells carry the path's own bytes.
@@ -42,6 +46,9 @@ public:
 
 private:
     void WriteError(const RunError& error);
+    using AppendRowFunction = std::function<void(QByteArray& out, const ResultRow& row, bool first)>;
+    // head, the rows through append, tail; flushed in pieces.
+    bool Stream(std::FILE* out, const QByteArray& head, const AppendRowFunction& append, const QByteArray& tail) const;
 
     ConsoleFeedback& m_feedback;
     std::FILE* m_errors;

@@ -243,7 +243,7 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
         SharedReadFile file;
         file.Open(nativePath, path);
         if (statusOnOpen) {
-            *statusOnOpen = {file.Size(), file.ModifiedTime(), file.Identity()};
+            *statusOnOpen = {file.Size(), file.ModifiedTime(), file.Identity(), file.isHardLinked()};
             size = file.Size();
         }
         const bool chunked = size >= chunkLimit;

@@ -21,6 +21,7 @@ struct OpenedFileStatus
     std::uint64_t nSize = 0;
     timespec modified{};
     FileIdentity identity;
+    bool hardLinked = false;
 };
 
 // The search strings as they are looked for: folded unless the case counts,

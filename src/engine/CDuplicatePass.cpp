@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <compare>
 #include <cstring>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -93,13 +94,9 @@ bool yieldsNoData(const CSearchErgebnis& record, ReadFailure& failure)
     return false;
 }
 
-// Each file takes part once, by its first path: one read, one digest, and no
-// pair with itself.
-void leaveOutOtherPaths(CSearchErgebnisArray& results)
+std::pair<std::uint64_t, std::uint64_t> fileOf(const CSearchErgebnis& record)
 {
-    for (int index : CDuplicatePass::OtherPathsOfSameFiles(results))
-        results.MarkForRemoval(index);
-    results.RemoveMarked();
+    return {record.m_identity.device, record.m_identity.inode};
 }
 
 }  // namespace
@@ -136,16 +133,30 @@ std::vector<int> CDuplicatePass::MarkedFromLast(const CSearchErgebnisArray& resu
     return marked;
 }
 
+// Each file takes part once, by its first path: one read, one digest, and no
+// pair with itself.
+void CDuplicatePass::SetOtherPathsAside(CSearchErgebnisArray& results)
+{
+    m_otherPaths.clear();
+    for (int index : OtherPathsOfSameFiles(results)) {
+        const CSearchErgebnis& record = results.GetAt(index);
+        m_otherPaths.emplace(fileOf(record), record);
+        results.MarkForRemoval(index);
+    }
+    results.RemoveMarked();
+}
+
 void CDuplicatePass::Run(CSearchErgebnisArray& results)
 {
     ProgressThrottle throttle(m_ticks);
     PrepareCheckers();
-    leaveOutOtherPaths(results);
+    SetOtherPathsAside(results);
     m_sink.onPhaseStarted(RunPhase::DuplicateTest, results.GetCount());
     MarkSharedSizes(results, m_isPairable);
     std::vector<DigestState> states = FormDigests(results, throttle);
     if (!m_stop.stop_requested() && CompleteDigests(results, states, throttle)) {
         MarkSharedDigests(results, states);
+        NumberGroups(results);
         if (!m_stop.stop_requested())
             AnnounceMarked(results);
     }
@@ -315,12 +326,51 @@ bool CDuplicatePass::isPairableEntry(const CSearchErgebnis& record)
     return !record.m_bSymLink && !record.m_bSpecialFile;
 }
 
+void CDuplicatePass::NumberGroups(CSearchErgebnisArray& results)
+{
+    std::vector<SizeAndDigest> groups;
+    for (int i = 0; i < results.GetCount(); ++i) {
+        const CSearchErgebnis& record = results.GetAt(i);
+        if (record.m_bDuplicate)
+            groups.push_back({record.m_nSize, record.m_bChecksum ? record.m_checksum : Digest {}});
+    }
+    // Lowercase hex keeps the order of the bytes; an empty text (size 0) comes first.
+    std::sort(groups.begin(), groups.end(), [](const SizeAndDigest& a, const SizeAndDigest& b) {
+        return std::tie(a.digest, a.size) < std::tie(b.digest, b.size);
+    });
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    for (int i = 0; i < results.GetCount(); ++i) {
+        CSearchErgebnis& record = results.GetAt(i);
+        const SizeAndDigest key {record.m_nSize, record.m_bChecksum ? record.m_checksum : Digest {}};
+        const auto place = std::lower_bound(groups.begin(), groups.end(), key, [](const auto& a, const auto& b) {
+            return std::tie(a.digest, a.size) < std::tie(b.digest, b.size);
+        });
+        record.SetGroup(record.m_bDuplicate ? static_cast<int>(place - groups.begin()) + 1 : 0);
+    }
+}
+
 void CDuplicatePass::AnnounceMarked(const CSearchErgebnisArray& results)
 {
     for (int i = 0; i < results.GetCount(); ++i) {
         const CSearchErgebnis& record = results.GetAt(i);
-        if (record.m_bDuplicate)
+        if (record.m_bDuplicate) {
             m_sink.onResults({&record, 1});
+            AnnounceOtherPaths(record);
+        }
+    }
+}
+
+void CDuplicatePass::AnnounceOtherPaths(const CSearchErgebnis& record)
+{
+    const auto [first, end] = m_otherPaths.equal_range(fileOf(record));
+    for (auto it = first; it != end; ++it) {
+        CSearchErgebnis other = it->second;
+        other.m_checksum = record.m_checksum;
+        other.m_bChecksum = record.m_bChecksum;
+        other.m_bDuplicate = true;
+        other.m_bOtherPath = true;
+        other.SetGroup(record.Group());
+        m_sink.onResults({&other, 1});
     }
 }
 

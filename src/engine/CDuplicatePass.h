@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <stop_token>
+#include <utility>
 #include <vector>
 
 class CSearchErgebnis;
@@ -30,7 +32,9 @@ class RunSink;
 //
 // A file seen under several paths (hard links, a bind mount) takes part once,
 // by the first of them, and never pairs with itself: removing its "copy"
-// would remove the only one. Its other paths are left out.
+// would remove the only one. Its other paths are reported right after it,
+// in its group, as m_bOtherPath. Groups are numbered from 1 in the order of
+// checksum text and size, the order the run's final sort gives them.
 //
 // Never paired: symbolic links and entries that are neither regular files nor
 // directories (an empty FIFO is no duplicate of an empty file), and records
@@ -69,8 +73,8 @@ public:
     void setPrefixFunction(PrefixFunction prefix) { m_prefix = std::move(prefix); }
     void setEmptyCheck(EmptyCheck isEmpty) { m_isEmpty = std::move(isEmpty); }
 
-    // Leaves in results the reported records and those with a unique digest.
-    // A pass asked to stop reports no result.
+    // Leaves in results the reported records but other paths, and those with
+    // a unique digest. A pass asked to stop reports no result.
     void Run(CSearchErgebnisArray& results);
 
     // Stage 0: the indices, ascending, of the records that name the file
@@ -91,6 +95,9 @@ public:
 
     // Default predicate: no link; a directory, a non-empty entry or a regular file.
     static bool isPairableEntry(const CSearchErgebnis& record);
+    // Numbers the groups of the marked records from 1, in the order of
+    // checksum text and size; every other record gets 0.
+    static void NumberGroups(CSearchErgebnisArray& results);
 
 private:
     // A digest or fingerprint formed for one record, on any thread.
@@ -105,6 +112,8 @@ private:
 
     // Indices of the records with m_bDuplicate set, from the last to the first.
     static std::vector<int> MarkedFromLast(const CSearchErgebnisArray& results);
+    // Stage 0: moves the other paths of files out of results, for later.
+    void SetOtherPathsAside(CSearchErgebnisArray& results);
     void PrepareCheckers();
     // Stage 2: deletes the unmarked records and fingerprints the marked ones
     // (an empty one gets its digest once a read confirms it is empty), from
@@ -118,6 +127,8 @@ private:
     DigestOutcome WholeDigest(const CSearchErgebnis& record, CChecksummer& checksummer) const;
     void ApplyDigest(CSearchErgebnis& record, const DigestOutcome& outcome, DigestState& state);
     void AnnounceMarked(const CSearchErgebnisArray& results);
+    // The other paths of the file of record, as its group members.
+    void AnnounceOtherPaths(const CSearchErgebnis& record);
     void AnnounceError(const CSearchErgebnis& record, const ReadFailure& failure);
 
     RunSink& m_sink;
@@ -130,4 +141,6 @@ private:
     PrefixFunction m_prefix;
     EmptyCheck m_isEmpty;
     PairablePredicate m_isPairable;
+    // Other paths of files, in the order of the walk, by device and inode.
+    std::multimap<std::pair<std::uint64_t, std::uint64_t>, CSearchErgebnis> m_otherPaths;
 };

@@ -136,6 +136,7 @@ void CSearchRun::ApplyOutcome(const SearchQuery& query, CSearchErgebnisArray& re
             record.m_nSize = outcome.opened.nSize;
             record.m_dtModified = COleDateTime::FromFileTime(outcome.opened.modified);
             record.m_identity = outcome.opened.identity;
+            record.m_bHardLinked = outcome.opened.hardLinked;
         }
         record.SetFound(outcome.found);
         if (!query.findsDuplicates())

@@ -166,6 +166,7 @@ void ResultCollector::Collect(const WalkDirectoryPath& directory, const WalkEntr
     record.m_dtModified = modified;
     record.m_nSize = entry.Size();
     record.m_identity = entry.Identity();
+    record.m_bHardLinked = !entry.bDirectory && entry.isHardLinked();
 }
 
 // Size and time are left to the caller.

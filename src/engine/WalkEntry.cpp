@@ -49,6 +49,7 @@ bool WalkEntry::Stat() const
             m_size = static_cast<std::uint64_t>(info.st_size);
             m_mtime = info.st_mtim;
             m_identity = FileIdentity::FromStat(info);
+            m_hardLinked = info.st_nlink > 1;
         }
     }
     return m_statError == 0;
@@ -80,4 +81,10 @@ FileIdentity WalkEntry::Identity() const
 {
     Stat();
     return m_identity;
+}
+
+bool WalkEntry::isHardLinked() const
+{
+    Stat();
+    return m_hardLinked;
 }

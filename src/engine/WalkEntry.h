@@ -44,6 +44,8 @@ struct WalkEntry
     mode_t Mode() const;
     // Device, inode and time of the lstat; unknown when the stat failed.
     FileIdentity Identity() const;
+    // Whether the entry has more names than this one (st_nlink above 1).
+    bool isHardLinked() const;
 
 private:
     mutable QString m_name;
@@ -54,4 +56,5 @@ private:
     mutable std::uint64_t m_size = 0;
     mutable timespec m_mtime{};
     mutable FileIdentity m_identity;
+    mutable bool m_hardLinked = false;
 };

@@ -37,6 +37,17 @@ QString CSearchErgebnis::ChecksumText() const
     return QString::fromLatin1(raw.toHex());
 }
 
+int CSearchErgebnis::Group() const
+{
+    return m_rare ? m_rare->group : 0;
+}
+
+void CSearchErgebnis::SetGroup(int group)
+{
+    if (m_rare || group != 0)
+        EditRare().group = group;
+}
+
 CSearchErgebnis::Rare& CSearchErgebnis::EditRare()
 {
     if (!m_rare)

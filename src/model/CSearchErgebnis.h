@@ -35,6 +35,11 @@ public:
     // 32 lowercase hex digits of m_checksum once m_bChecksum is set, or empty.
     QString ChecksumText() const;
 
+    // The duplicate group (1, 2, ... in the order of checksum and size), or
+    // 0 outside one.
+    int Group() const;
+    void SetGroup(int group);
+
     QString m_strFolder;        // directory as walked, ending in '/'
     QString m_strName;
     COleDateTime m_dtModified;  // last-write time, local
@@ -52,14 +57,20 @@ public:
     // A FIFO, socket or device: never opened, since opening some devices acts
     // on the hardware; never paired.
     bool m_bSpecialFile = false;
+    // The file has more names than this one: removing this path frees nothing.
+    bool m_bHardLinked = false;
+    // Another path (a hard link, a bind mount) of a file its group reports
+    // before it: the same file, never a copy of it.
+    bool m_bOtherPath = false;
 
 private:
     struct Rare : QSharedData
     {
         QString found;
         QByteArray nativePath;
+        int group = 0;
     };
     Rare& EditRare();
 
-    QSharedDataPointer<Rare> m_rare;  // null while both are empty
+    QSharedDataPointer<Rare> m_rare;  // null while all three are empty
 };

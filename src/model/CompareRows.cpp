@@ -59,6 +59,7 @@ int compareColumn(const ResultRow& a, const ResultRow& b, int column)
     case COL_MODIFIED: return a.m_dtModified > b.m_dtModified ? 1 : (a.m_dtModified < b.m_dtModified ? -1 : 0);
     case COL_SIZE: return threeWay(a.m_nSize, b.m_nSize);
     case COL_CHECKSUM: return CompareNoCase(a.Checksum(), b.Checksum());
+    case COL_GROUP: return threeWay(a.Group(), b.Group());
     default: return 0;
     }
 }

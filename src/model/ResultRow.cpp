@@ -39,6 +39,9 @@ ResultRow ResultRow::fromRecord(const CSearchErgebnis& record)
     row.m_nSize = record.m_nSize;
     row.m_identity = record.m_identity;
     row.m_bDirectory = record.m_bDirectory;
+    row.m_bHardLinked = record.m_bHardLinked;
+    row.m_bOtherPath = record.m_bOtherPath;
+    row.SetGroup(record.Group());
     row.SetFound(record.Found());
     row.SetChecksum(record.ChecksumText());
     const QByteArray& native = record.NativeBytes();
@@ -91,6 +94,17 @@ void ResultRow::SetNativePath(const QByteArray& nativePath)
         EditRare().nativePath = nativePath;
 }
 
+int ResultRow::Group() const
+{
+    return m_rare ? m_rare->group : 0;
+}
+
+void ResultRow::SetGroup(int group)
+{
+    if (m_rare || group != 0)
+        EditRare().group = group;
+}
+
 ResultRow::Rare& ResultRow::EditRare()
 {
     if (!m_rare)
@@ -109,6 +123,7 @@ QString ResultRow::CellText(int column) const
     case COL_MODIFIED: return FormatRowDate(m_dtModified);
     case COL_SIZE: return GroupThousands(QString::number(m_nSize));
     case COL_CHECKSUM: return Checksum();
+    case COL_GROUP: return Group() > 0 ? QString::number(Group()) : QString();
     default: return QString();
     }
 }

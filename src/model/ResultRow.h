@@ -32,7 +32,8 @@ public:
     void SetName(const QString& fileName, const QString& extension);
     // The exact path bytes, for open, delete and reveal.
     QByteArray NativePath() const;
-    // The text of one column (ColumnCode), as the list shows it.
+    // The text of one column (ColumnCode), as the list shows it; of the
+    // group column only the number (the window adds the kind of path).
     QString CellText(int column) const;
     QStringList CellTexts() const;
 
@@ -43,6 +44,9 @@ public:
     // The path bytes kept when they differ from the encoded display path.
     const QByteArray& StoredNativePath() const;
     void SetNativePath(const QByteArray& nativePath);
+    // The duplicate group, 0 outside one (CSearchErgebnis::Group).
+    int Group() const;
+    void SetGroup(int group);
 
     QString m_strFolder;      // directory, ending in '/'
     QString m_strName;        // name with extension
@@ -52,6 +56,10 @@ public:
     FileIdentity m_identity;
     int m_nExtensionStart = 0;  // in m_strName; a name has at most 255 bytes
     bool m_bDirectory = false;
+    // As the record's (CSearchErgebnis): more names than this one, and
+    // another path of a file its group lists before it.
+    bool m_bHardLinked = false;
+    bool m_bOtherPath = false;
 
 private:
     struct Rare : QSharedData
@@ -59,10 +67,11 @@ private:
         QString found;
         QString checksum;
         QByteArray nativePath;
+        int group = 0;
     };
     Rare& EditRare();
 
-    QSharedDataPointer<Rare> m_rare;  // null while all three are empty
+    QSharedDataPointer<Rare> m_rare;  // null while all four are empty
 };
 
 // "%d.%m.%Y %H:%M:%S"; empty for a null date, "Invalid DateTime" for an

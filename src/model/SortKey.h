@@ -10,8 +10,13 @@ enum ColumnCode : int {
     COL_MODIFIED = 5,
     COL_SIZE = 6,
     COL_CHECKSUM = 7,
+    // The window's column of duplicate groups; sorted by a header click only.
+    COL_GROUP = 8,
 };
+// The eight columns every front end shows (the command line's cells, the
+// sort dialog); the window's list adds the group column.
 constexpr int COLUMN_COUNT = 8;
+constexpr int LIST_COLUMN_COUNT = 9;
 
 constexpr int SORT_END = 0xFFFF;
 // At most four criteria plus the end entry.

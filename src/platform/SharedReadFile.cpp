@@ -87,6 +87,7 @@ void SharedReadFile::Open(const QByteArray& nativePath, const QString& displayPa
     m_position = 0;
     m_modified = info.st_mtim;
     m_identity = FileIdentity::FromStat(info);
+    m_hardLinked = info.st_nlink > 1;
     lock();
 }
 

@@ -45,6 +45,8 @@ public:
     std::uint64_t Size() const { return m_size; }
     timespec ModifiedTime() const { return m_modified; }
     FileIdentity Identity() const { return m_identity; }
+    // Whether the file has more than one name (st_nlink above 1).
+    bool isHardLinked() const { return m_hardLinked; }
 
 private:
     // A file system that cannot lock is read unlocked.
@@ -59,4 +61,5 @@ private:
     std::uint64_t m_position = 0;
     timespec m_modified{};
     FileIdentity m_identity;
+    bool m_hardLinked = false;
 };

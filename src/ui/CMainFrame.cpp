@@ -5,15 +5,17 @@
 #include "engine/OrderedWorkers.h"
 #include "engine/SearchQuery.h"
 #include "framework/CRecentFileList.h"
-#include "framework/FileAccess.h"
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
+#include "model/GroupThousands.h"
 #include "ui/CDlgSortieren.h"
 #include "ui/CMyStatusBar.h"
 #include "ui/CommandIds.h"
 #include "ui/EditCommands.h"
 #include "ui/ErrorListView.h"
 #include "ui/ErrorTableModel.h"
+#include "ui/ReplaceQuestion.h"
+#include "ui/ResultExporter.h"
 #include "ui/ResultListView.h"
 #include "ui/ResultTableModel.h"
 #include "ui/SearchController.h"
@@ -147,6 +149,7 @@ void CMainFrame::CreateActions()
     connect(AddCommand(ID_DELETE_MARKED, QStringLiteral("Alle markierten Dateien löschen ...")), &QAction::triggered,
             this, &CMainFrame::OnDeleteMarked);
     connect(AddCommand(ID_SORT, QStringLiteral("Sortieren")), &QAction::triggered, this, &CMainFrame::OnSort);
+    CreateCleanupActions();
     // The about box belongs to the application, which connects this command.
     AddCommand(ID_APP_ABOUT, QStringLiteral("Inf&o über Varemo..."));
 
@@ -166,6 +169,28 @@ void CMainFrame::CreateActions()
             &QAction::triggered, this, [this] { ActivatePane(-1); });
 }
 
+// Trash, the keep rules and the export.
+void CMainFrame::CreateCleanupActions()
+{
+    connect(AddCommand(ID_MOVE_TO_TRASH, LoadString(IDS_MENU_MOVE_TO_TRASH)), &QAction::triggered, this,
+            &CMainFrame::OnMoveToTrash);
+    const struct
+    {
+        int id;
+        int captionId;
+    } keepRules[] = {{ID_KEEP_OLDEST, IDS_MENU_KEEP_OLDEST},
+                     {ID_KEEP_NEWEST, IDS_MENU_KEEP_NEWEST},
+                     {ID_KEEP_SHORTEST_PATH, IDS_MENU_KEEP_SHORTEST_PATH},
+                     {ID_KEEP_LONGEST_PATH, IDS_MENU_KEEP_LONGEST_PATH},
+                     {ID_KEEP_IN_FOLDER, IDS_MENU_KEEP_IN_FOLDER}};
+    for (const auto& rule : keepRules) {
+        connect(AddCommand(rule.id, LoadString(rule.captionId)), &QAction::triggered, this,
+                [this, id = rule.id] { m_pResultList->MarkAllButOne(ResultListView::KeepRuleOf(id)); });
+    }
+    connect(AddCommand(ID_EXPORT_RESULTS, LoadString(IDS_MENU_EXPORT)), &QAction::triggered, this,
+            &CMainFrame::OnExportResults);
+}
+
 void CMainFrame::CreateMenus()
 {
     CreateFileMenu();
@@ -174,7 +199,13 @@ void CMainFrame::CreateMenus()
     edit->addSeparator();
     edit->addActions({Action(ID_EDIT_CUT), Action(ID_EDIT_COPY), Action(ID_EDIT_PASTE)});
     edit->addSeparator();
-    edit->addActions({Action(ID_DELETE_MARKED), Action(ID_SORT)});
+    edit->addActions({Action(ID_MOVE_TO_TRASH), Action(ID_DELETE_MARKED)});
+    m_pKeepRuleMenu = edit->addMenu(LoadString(IDS_MENU_MARK_ALL_BUT_ONE));
+    m_pKeepRuleMenu->menuAction()->setObjectName(QString::number(ID_MARK_ALL_BUT_ONE));
+    m_pKeepRuleMenu->menuAction()->setStatusTip(LoadString(ID_MARK_ALL_BUT_ONE));
+    m_pKeepRuleMenu->addActions({Action(ID_KEEP_OLDEST), Action(ID_KEEP_NEWEST), Action(ID_KEEP_SHORTEST_PATH),
+                                 Action(ID_KEEP_LONGEST_PATH), Action(ID_KEEP_IN_FOLDER)});
+    edit->addAction(Action(ID_SORT));
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
     view->addActions({Action(ID_VIEW_TOOLBAR), Action(ID_VIEW_STATUS_BAR), Action(ID_WINDOW_SPLIT)});
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
@@ -187,6 +218,8 @@ void CMainFrame::CreateFileMenu()
 {
     m_pFileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
     m_pFileMenu->addActions({Action(ID_FILE_NEW), Action(ID_FILE_OPEN), Action(ID_FILE_SAVE), Action(ID_FILE_SAVE_AS)});
+    m_pFileMenu->addSeparator();
+    m_pFileMenu->addAction(Action(ID_EXPORT_RESULTS));
     m_pFileMenu->addSeparator();
     m_pExitSeparator = m_pFileMenu->addSeparator();
     m_pFileMenu->addAction(Action(ID_APP_EXIT));
@@ -205,12 +238,13 @@ void CMainFrame::CreateToolBar()
         const char* themeName;
         const char* fallback;
     } buttons[] = {
-        {ID_FILE_NEW, "document-new", "new"},    {ID_FILE_OPEN, "document-open", "open"},
-        {ID_FILE_SAVE, "document-save", "save"}, {0, nullptr, nullptr},
-        {ID_EDIT_CUT, "edit-cut", "cut"},        {ID_EDIT_COPY, "edit-copy", "copy"},
-        {ID_EDIT_PASTE, "edit-paste", "paste"},  {0, nullptr, nullptr},
-        {ID_START_SEARCH, "edit-find", "search"}, {ID_SORT, "view-sort-ascending", "sort"},
+        {ID_FILE_NEW, "document-new", "new"},      {ID_FILE_OPEN, "document-open", "open"},
+        {ID_FILE_SAVE, "document-save", "save"},   {0, nullptr, nullptr},
+        {ID_EDIT_CUT, "edit-cut", "cut"},          {ID_EDIT_COPY, "edit-copy", "copy"},
+        {ID_EDIT_PASTE, "edit-paste", "paste"},    {0, nullptr, nullptr},
+        {ID_START_SEARCH, "edit-find", "search"},  {ID_SORT, "view-sort-ascending", "sort"},
         {ID_CANCEL_RUN, "process-stop", "cancel"}, {0, nullptr, nullptr},
+        {ID_MOVE_TO_TRASH, "user-trash", "trash"}, {0, nullptr, nullptr},
         {ID_APP_ABOUT, "help-about", "about"},
     };
     for (const auto& button : buttons) {
@@ -262,6 +296,8 @@ void CMainFrame::CreateListPanes()
     m_pResultList = new ResultListView(m_doc);
     m_pErrorList = new ErrorListView(m_doc);
     connect(m_pResultList, &ResultListView::fileCountChanged, this, &CMainFrame::SetFileCount);
+    connect(m_pResultList, &ResultListView::markedChanged, this, &CMainFrame::SetMarkedSpace);
+    connect(m_pResultList, &ResultListView::statusMessage, this, &CMainFrame::SetStatusText);
     m_wndSplitter->addWidget(m_pResultList);
     m_wndSplitter->addWidget(m_pErrorList);
     m_pController = new SearchController(m_pResultList->Rows(), m_pErrorList->Rows(), this);
@@ -366,7 +402,14 @@ void CMainFrame::UpdateCommandUI()
     Action(ID_START_SEARCH)->setEnabled(canSearch);
     m_pSearchForm->SetSearchEnabled(canSearch);
     Action(ID_CANCEL_RUN)->setEnabled(busy);
-    Action(ID_DELETE_MARKED)->setEnabled(m_pResultList->SelectedCount() > 0);
+    const bool marked = m_pResultList->SelectedCount() > 0;
+    Action(ID_DELETE_MARKED)->setEnabled(marked);
+    Action(ID_MOVE_TO_TRASH)->setEnabled(marked);
+    const bool hasGroups = m_pResultList->hasGroups();
+    m_pKeepRuleMenu->setEnabled(hasGroups);
+    for (QAction* keepRule : m_pKeepRuleMenu->actions())
+        keepRule->setEnabled(hasGroups);
+    Action(ID_EXPORT_RESULTS)->setEnabled(m_pResultList->Rows().RowCount() > 0 || m_pErrorList->Rows().RowCount() > 0);
     Action(ID_SORT)->setEnabled(m_pResultList->Rows().RowCount() > 0);
     Action(ID_EDIT_COPY)->setEnabled(EditCommands::CanCopy());
     Action(ID_EDIT_CUT)->setEnabled(EditCommands::CanCut());
@@ -401,6 +444,26 @@ void CMainFrame::OnCancelRun()
 void CMainFrame::OnDeleteMarked()
 {
     m_pResultList->OnDeleteMarked();
+}
+
+void CMainFrame::OnMoveToTrash()
+{
+    m_pResultList->OnMoveToTrash();
+}
+
+void CMainFrame::OnExportResults()
+{
+    ResultExporter exporter(this, m_pResultList->Rows(), m_pErrorList->Rows());
+    const QString done = exporter.Run();
+    if (!done.isEmpty())
+        SetStatusText(done);
+}
+
+void CMainFrame::SetMarkedSpace(int count, quint64 freedBytes)
+{
+    m_wndStatusBar->SetPaneText(
+        3, count == 0 ? QString()
+                      : LoadString(IDS_MARKED_SPACE).arg(count).arg(GroupThousands(QString::number(freedBytes))));
 }
 
 void CMainFrame::OnSort()
@@ -524,11 +587,9 @@ QString CMainFrame::PromptSavePath(const QString& suggestedName)
 // replaced, and anything else the save refuses with its own message.
 bool CMainFrame::ConfirmReplace(const QString& path)
 {
-    const QString target = SaveTarget(path);
-    if (!QFileInfo(target).isFile())
+    const QString question = ReplaceQuestion(path);
+    if (question.isEmpty())
         return true;
-    const QString question = target == path ? LoadString(IDS_ASK_REPLACE).arg(path)
-                                            : LoadString(IDS_ASK_REPLACE_LINK_TARGET).arg(path, target);
     QMessageBox box(QMessageBox::Question, LoadString(IDS_APP_TITLE), question, QMessageBox::Yes | QMessageBox::No,
                     this);
     box.setDefaultButton(QMessageBox::No);

@@ -66,8 +66,14 @@ public:
     // "Abbrechen ?": Yes asks the run to stop.
     void OnCancelRun();
     void OnDeleteMarked();
+    void OnMoveToTrash();
     // The sort dialog; on OK the lists sort by its key list.
     void OnSort();
+    // "Ergebnisse exportieren ...".
+    void OnExportResults();
+    // The status bar's pane of the marked rows: how many, and the bytes
+    // removing them would free; empty while none is marked.
+    void SetMarkedSpace(int count, quint64 freedBytes);
 
     QAction* Action(int id) const;
     SearchForm* GetSearchForm() const { return m_pSearchForm; }
@@ -89,6 +95,7 @@ protected:
 private:
     QAction* AddCommand(int id, const QString& caption, const QList<QKeySequence>& keys = {});
     void CreateActions();
+    void CreateCleanupActions();
     void CreateFileMenu();
     void CreateMenus();
     void CreateToolBar();
@@ -122,6 +129,7 @@ private:
     SearchController* m_pController = nullptr;
     std::map<int, QAction*> m_actions;
     QMenu* m_pFileMenu = nullptr;
+    QMenu* m_pKeepRuleMenu = nullptr;
     QAction* m_pExitSeparator = nullptr;  // the recent files go before it
     QList<QAction*> m_recentActions;
     bool m_bPaneHeightsSet = false;

@@ -6,12 +6,15 @@ class QLabel;
 
 // The main window's status bar: pane 0 stretches and shows prompts, captions
 // and the walked directory; pane 1 (110 pixels) the file count, pane 2
-// (40 pixels) the error count. Hovering a count pane explains it.
+// (40 pixels) the error count; pane 3, after them and only while rows are
+// marked, the space removing them would free. Hovering a pane but the first
+// explains it.
 class CMyStatusBar : public QStatusBar
 {
 public:
     explicit CMyStatusBar(QWidget* parent = nullptr);
 
+    // Pane 3 shows only while it has a text.
     void SetPaneText(int index, const QString& text);
     QString GetPaneText(int index) const;
     QLabel* Pane(int index) const { return m_panes[index]; }
@@ -22,5 +25,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QLabel* m_panes[3] = {};
+    static constexpr int PANE_COUNT = 4;
+    QLabel* m_panes[PANE_COUNT] = {};
 };

@@ -17,30 +17,54 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString PROGRAMS_SECTION = QStringLiteral("Programme");
 
+const QString OPTIONS_SECTION = QStringLiteral("Optionen");
+
 struct MenuEntry
 {
     int id;
-    const char* text;  // UTF-8; null for a separator
+    int textId;  // 0 for a separator
 };
 
 constexpr MenuEntry CONTEXT_MENU[] = {
-    {ResultListView::ID_SHOW_IN_EXPLORER, "Markierte Datei im Explorer anzeigen"},
-    {ResultListView::ID_SHOW_IN_NOTEPAD, "Markierte Datei mit Notepad.exe anzeigen"},
-    {0, nullptr},
-    {ResultListView::ID_DELETE_MARKED, "Alle markierten Dateien löschen ..."},
-    {0, nullptr},
-    {ResultListView::ID_CANCEL_MENU, "Abbrechen"},
+    {ResultListView::ID_SHOW_IN_EXPLORER, IDS_MENU_SHOW_IN_EXPLORER},
+    {ResultListView::ID_SHOW_IN_NOTEPAD, IDS_MENU_SHOW_IN_NOTEPAD},
+    {0, 0},
+    {ResultListView::ID_MOVE_TO_TRASH, IDS_MENU_MOVE_TO_TRASH},
+    {ResultListView::ID_DELETE_MARKED, IDS_MENU_DELETE_MARKED},
+    {0, 0},
+    {ResultListView::ID_MARK_ALL_BUT_ONE, IDS_MENU_MARK_ALL_BUT_ONE},
+    {0, 0},
+    {ResultListView::ID_CANCEL_MENU, IDS_MENU_CANCEL},
 };
+
+constexpr MenuEntry KEEP_RULES[] = {
+    {ResultListView::ID_KEEP_OLDEST, IDS_MENU_KEEP_OLDEST},
+    {ResultListView::ID_KEEP_NEWEST, IDS_MENU_KEEP_NEWEST},
+    {ResultListView::ID_KEEP_SHORTEST_PATH, IDS_MENU_KEEP_SHORTEST_PATH},
+    {ResultListView::ID_KEEP_LONGEST_PATH, IDS_MENU_KEEP_LONGEST_PATH},
+    {ResultListView::ID_KEEP_IN_FOLDER, IDS_MENU_KEEP_IN_FOLDER},
+};
+
+// [Optionen] Papierkorb=1|0: whether the Delete key moves to the trash
+// (the default) or deletes for good.
+bool deleteKeyTrashes()
+{
+    return GetProfileString(OPTIONS_SECTION, QStringLiteral("Papierkorb"), QStringLiteral("1")).trimmed()
+           != QLatin1String("0");
+}
 
 bool askWithMessageBox(QWidget* parent, const QString& question)
 {
@@ -58,8 +82,20 @@ ResultListView::ResultListView(CVaremoDoc& doc, QWidget* parent)
     setModel(m_pModel);
     SetReportStyle(this);
     horizontalHeader()->setSectionsClickable(true);
-    m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->Row(row).CellText(column); });
+    m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->CellText(row, column); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ResultListView::OnColumnClick);
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { OnRowsInserted(first, last); });
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] { ShowGroupColumn(false); });
+    // Marked rows leave with their rows, without a selection signal.
+    const auto reportMarkedSoon = [this] {
+        if (!std::exchange(m_bMarkedReportDue, true))
+            QTimer::singleShot(0, this, &ResultListView::ReportMarked);
+    };
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, reportMarkedSoon);
+    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, reportMarkedSoon);
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, reportMarkedSoon);
+    m_pickFolder = [this] { return QFileDialog::getExistingDirectory(this, LoadString(IDS_KEEP_FOLDER_TITLE)); };
     connect(m_pModel, &ResultTableModel::sorted, this, &ResultListView::ShowSortIndicator);
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { ShowInExplorer(index.row()); });
@@ -86,6 +122,78 @@ void ResultListView::OnInitialUpdate()
 void ResultListView::DeleteAllRows()
 {
     m_pModel->Clear();
+}
+
+// The group stands first, where the eye starts a row; the user may drag it
+// elsewhere.
+void ResultListView::ShowGroupColumn(bool show)
+{
+    if (show && isColumnHidden(COL_GROUP) && !std::exchange(m_bGroupColumnPlaced, true))
+        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(COL_GROUP), 0);
+    setColumnHidden(COL_GROUP, !show);
+}
+
+void ResultListView::OnRowsInserted(int first, int last)
+{
+    if (!isColumnHidden(COL_GROUP))
+        return;
+    for (int row = first; row <= last; ++row) {
+        if (m_pModel->Row(row).Group() > 0) {
+            ShowGroupColumn(true);
+            return;
+        }
+    }
+}
+
+bool ResultListView::hasGroups() const
+{
+    return !isColumnHidden(COL_GROUP) && m_pModel->RowCount() > 0;
+}
+
+void ResultListView::ReportMarked()
+{
+    m_bMarkedReportDue = false;
+    const std::vector<int> rows = SelectedRows();
+    emit markedChanged(static_cast<int>(rows.size()),
+                       FreedBytes(rows, [this](int row) -> const ResultRow& { return m_pModel->Row(row); }));
+}
+
+KeepRule ResultListView::KeepRuleOf(int commandId)
+{
+    switch (commandId) {
+    case ID_KEEP_NEWEST: return KeepRule::Newest;
+    case ID_KEEP_SHORTEST_PATH: return KeepRule::ShortestPath;
+    case ID_KEEP_LONGEST_PATH: return KeepRule::LongestPath;
+    case ID_KEEP_IN_FOLDER: return KeepRule::InFolder;
+    default: return KeepRule::Oldest;
+    }
+}
+
+// The marking replaces the user's; the first marked row comes into view.
+void ResultListView::MarkAllButOne(KeepRule rule)
+{
+    QString folder;
+    if (rule == KeepRule::InFolder && (folder = m_pickFolder()).isEmpty())
+        return;
+    const KeepPlan plan = ::MarkAllButOne(
+        m_pModel->RowCount(), [this](int row) -> const ResultRow& { return m_pModel->Row(row); }, rule, folder);
+    QItemSelection selection;
+    for (int row : plan.marked)
+        selection.select(m_pModel->index(row, 0), m_pModel->index(row, LIST_COLUMN_COUNT - 1));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (!plan.marked.empty())
+        scrollTo(m_pModel->index(plan.marked.front(), 0));
+    ShowStatus(LoadString(IDS_MARKED_BY_RULE).arg(plan.marked.size()));
+    if (plan.groupsWithoutChoice > 0)
+        Tell(LoadString(IDS_GROUPS_WITHOUT_FOLDER).arg(plan.groupsWithoutChoice).arg(folder));
+}
+
+void ResultListView::Deselect(const std::vector<int>& rows)
+{
+    QItemSelection selection;
+    for (int row : rows)
+        selection.select(m_pModel->index(row, 0), m_pModel->index(row, LIST_COLUMN_COUNT - 1));
+    selectionModel()->select(selection, QItemSelectionModel::Deselect);
 }
 
 // The selected rows as sorted, non-overlapping [top, bottom] spans: a
@@ -164,49 +272,28 @@ void ResultListView::ShowStartFailure(const QString& command)
     m_showError(FormatString(IDS_START_FAILED, command));
 }
 
-// From the last selected row to the first; a file that cannot go (changed
-// since the search, its path swapped for a link, a failed call) is named
-// with the reason and keeps its row, the others are still tried. The rows
-// are taken as they are when asked: the list may change behind the question
-// (rows of a run coming in, its final sort).
 void ResultListView::OnDeleteMarked()
 {
-    std::vector<ResultRow> marked;
-    for (int row : SelectedRows())
-        marked.push_back(m_pModel->Row(row));
-    const SearchRoot root = m_pModel->Root();
-    if (marked.empty())
-        return;
-    const QString question =
-        LoadString(IDS_DELETE_QUESTION).replace(QLatin1String("%d"), QString::number(marked.size()));
-    if (!m_askYesNo(question))
-        return;
-    QSet<QByteArray> deleted;
-    for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
-        const Removal removal = RemoveFoundFile(root, it->NativePath(), it->m_identity, it->m_nSize);
-        if (removal.outcome == Removal::Outcome::Removed) {
-            deleted.insert(it->NativePath());
-            continue;
-        }
-        QString text = LoadString(IDS_DELETE_FAILED);
-        text.replace(text.indexOf(QLatin1String("%s")), 2, it->FullPath());
-        text.replace(text.indexOf(QLatin1String("%s")), 2, RemovalFailureText(removal));
-        m_showError(text);
-    }
-    RemoveRowsOf(deleted);
-    emit fileCountChanged(m_pModel->RowCount());
+    m_removal.DeleteMarked();
 }
 
-void ResultListView::RemoveRowsOf(const QSet<QByteArray>& nativePaths)
+void ResultListView::OnMoveToTrash()
 {
-    if (nativePaths.isEmpty())
-        return;
-    std::vector<int> rows;
-    for (int row = 0; row < m_pModel->RowCount(); ++row) {
-        if (nativePaths.contains(m_pModel->Row(row).NativePath()))
-            rows.push_back(row);
+    m_removal.TrashMarked();
+}
+
+// The rows of the files, wherever they are now.
+void ResultListView::RemoveRowsOfFiles(const QSet<QByteArray>& nativePaths)
+{
+    if (!nativePaths.isEmpty()) {
+        std::vector<int> rows;
+        for (int row = 0; row < m_pModel->RowCount(); ++row) {
+            if (nativePaths.contains(m_pModel->Row(row).NativePath()))
+                rows.push_back(row);
+        }
+        m_pModel->RemoveRows(rows);
     }
-    m_pModel->RemoveRows(rows);
+    emit fileCountChanged(m_pModel->RowCount());
 }
 
 void ResultListView::CopySelection()
@@ -221,7 +308,7 @@ void ResultListView::CopySelection()
 // The column's number as created, wherever the user has dragged it.
 void ResultListView::OnColumnClick(int column)
 {
-    if (column < 0 || column >= COLUMN_COUNT)
+    if (column < 0 || column >= LIST_COLUMN_COUNT)
         return;
     const SortKey keys[] = {{column, m_nColumnOrder[static_cast<std::size_t>(column)]}, {SORT_END, 1}};
     SortBy(keys);
@@ -237,7 +324,7 @@ void ResultListView::SortBy(const SortKey* keys)
 void ResultListView::ShowSortIndicator(const SortKey* keys)
 {
     QHeaderView* header = horizontalHeader();
-    const bool sorted = keys->column >= 0 && keys->column < COLUMN_COUNT;
+    const bool sorted = keys->column >= 0 && keys->column < LIST_COLUMN_COUNT;
     header->setSortIndicatorShown(sorted);
     if (sorted)
         header->setSortIndicator(keys->column, keys->factor > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -249,8 +336,13 @@ void ResultListView::keyPressEvent(QKeyEvent* event)
         CopySelection();
         return;
     }
+    // Shift+Delete is the frame's cut; where that has nothing to cut, it
+    // reaches the list and deletes for good, as it always did.
     if (event->matches(QKeySequence::Delete) || event->key() == Qt::Key_Delete) {
-        OnDeleteMarked();
+        if (deleteKeyTrashes() && !(event->modifiers() & Qt::ShiftModifier))
+            OnMoveToTrash();
+        else
+            OnDeleteMarked();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -266,17 +358,31 @@ QMenu* ResultListView::CreateContextMenu(QWidget* parent)
     auto* menu = new QMenu(parent);
     const int selected = SelectedCount();
     for (const MenuEntry& entry : CONTEXT_MENU) {
-        if (!entry.text) {
+        if (entry.textId == 0) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+        QAction* action = nullptr;
+        if (entry.id == ID_MARK_ALL_BUT_ONE) {
+            action = menu->addMenu(CreateKeepRuleMenu(menu));
+            action->setEnabled(hasGroups());
+        } else {
+            action = menu->addAction(LoadString(entry.textId));
+            if (entry.id == ID_DELETE_MARKED || entry.id == ID_MOVE_TO_TRASH)
+                action->setEnabled(selected > 0);
+            else if (entry.id != ID_CANCEL_MENU)
+                action->setEnabled(selected == 1);
+        }
         action->setData(entry.id);
-        if (entry.id == ID_DELETE_MARKED)
-            action->setEnabled(selected > 0);
-        else if (entry.id != ID_CANCEL_MENU)
-            action->setEnabled(selected == 1);
     }
+    return menu;
+}
+
+QMenu* ResultListView::CreateKeepRuleMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(LoadString(IDS_MENU_MARK_ALL_BUT_ONE), parent);
+    for (const MenuEntry& entry : KEEP_RULES)
+        menu->addAction(LoadString(entry.textId))->setData(entry.id);
     return menu;
 }
 
@@ -290,6 +396,12 @@ void ResultListView::contextMenuEvent(QContextMenuEvent* event)
     case ID_SHOW_IN_EXPLORER: OnShowInExplorer(); break;
     case ID_SHOW_IN_NOTEPAD: OnShowInNotepad(); break;
     case ID_DELETE_MARKED: OnDeleteMarked(); break;
+    case ID_MOVE_TO_TRASH: OnMoveToTrash(); break;
+    case ID_KEEP_OLDEST:
+    case ID_KEEP_NEWEST:
+    case ID_KEEP_SHORTEST_PATH:
+    case ID_KEEP_LONGEST_PATH:
+    case ID_KEEP_IN_FOLDER: MarkAllButOne(KeepRuleOf(id)); break;
     default: break;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "framework/CView.h"
+#include "model/DuplicateGroups.h"
+#include "ui/RemovalCommands.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -17,12 +19,14 @@ class QMenu;
 class ResultTableModel;
 struct SortKey;
 
-// The result list: one row per reported result, eight columns, sortable by
-// header click or key list, with reveal, open as text and delete on the
-// selected rows. The search controller fills its model; it attaches itself
-// to the document on construction and starts afresh with every new or
-// opened document. It stays attached: the application destroys the document
-// before the window.
+// The result list: one row per reported result, eight columns (and the group
+// column while it holds duplicate groups), sortable by header click or key
+// list, with reveal, open as text, delete and trash on the selected rows,
+// which are the marked ones. Duplicate groups are shaded by turns, and "Alle
+// bis auf eine markieren" marks all but one file of each by a keep rule. The
+// search controller fills its model; it attaches itself to the document on
+// construction and starts afresh with every new or opened document. It stays
+// attached: the application destroys the document before the window.
 class ResultListView : public QTableView, public CView
 {
     Q_OBJECT
@@ -34,11 +38,20 @@ public:
         ID_DELETE_MARKED = 32773,
         ID_SHOW_IN_EXPLORER = 32775,
         ID_SHOW_IN_NOTEPAD = 32776,
+        ID_MOVE_TO_TRASH = 32777,
+        ID_MARK_ALL_BUT_ONE = 32778,  // the submenu of the keep rules
+        ID_KEEP_OLDEST = 32779,
+        ID_KEEP_NEWEST = 32780,
+        ID_KEEP_SHORTEST_PATH = 32781,
+        ID_KEEP_LONGEST_PATH = 32782,
+        ID_KEEP_IN_FOLDER = 32783,
     };
 
     // Message boxes; tests put their own in.
     using AskYesNo = std::function<bool(const QString& question)>;
     using ShowError = std::function<void(const QString& text)>;
+    // The folder of "in diesem Ordner behalten"; empty when none was chosen.
+    using PickFolder = std::function<QString()>;
 
     ResultListView(CVaremoDoc& doc, QWidget* parent = nullptr);
 
@@ -53,7 +66,26 @@ public:
     // The context menu with its entries greyed for the current selection;
     // entries carry their command ids as data.
     QMenu* CreateContextMenu(QWidget* parent);
+    // The keep rules' submenu; entries carry their command ids as data.
+    QMenu* CreateKeepRuleMenu(QWidget* parent);
     void SetMessageBoxes(AskYesNo ask, ShowError show);
+    void SetFolderPicker(PickFolder pick) { m_pickFolder = std::move(pick); }
+
+    // Whether rows of duplicate groups are listed (the keep rules apply).
+    bool hasGroups() const;
+    // The keep rule's command: marks, in every group, all files but the one
+    // it keeps (hard links never); names groups it could not decide.
+    void MarkAllButOne(KeepRule rule);
+    // The command id of a keep rule.
+    static KeepRule KeepRuleOf(int commandId);
+
+    // For the removals: the message boxes, the marking, and the rows of the
+    // files that went (the file count follows).
+    bool Ask(const QString& question) { return m_askYesNo(question); }
+    void Tell(const QString& text) { m_showError(text); }
+    void Deselect(const std::vector<int>& rows);
+    void RemoveRowsOfFiles(const QSet<QByteArray>& nativePaths);
+    void ShowStatus(const QString& text) { emit statusMessage(text); }
 
     // The state of a header click per column: +1 next click ascending.
     const std::array<int, 10>& ColumnOrder() const { return m_nColumnOrder; }
@@ -61,6 +93,10 @@ public:
 signals:
     // The status bar's file count (the frame's SetFileCount).
     void fileCountChanged(int count);
+    // The marked rows changed: how many, and the bytes removing them would free.
+    void markedChanged(int count, quint64 freedBytes);
+    // A word for the status bar after a command.
+    void statusMessage(const QString& text);
 
 public slots:
     // 32775 and 32776: the first selected row; nothing without a selection.
@@ -68,6 +104,8 @@ public slots:
     void OnShowInNotepad();
     // 32773: question 211, then the files go.
     void OnDeleteMarked();
+    // 32777: the files go to the trash.
+    void OnMoveToTrash();
     // The full paths of the selected rows, one per line, to the clipboard.
     void CopySelection();
     void OnColumnClick(int column);
@@ -84,10 +122,12 @@ private:
     void ShowInExplorer(int row);
     void ShowInNotepad(int row);
     void DeleteAllRows();
-    // Removes the rows of these files, wherever they are now.
-    void RemoveRowsOf(const QSet<QByteArray>& nativePaths);
     void ShowStartFailure(const QString& command);
     void ShowSortIndicator(const SortKey* keys);
+    // The group column shows while rows of groups are listed.
+    void ShowGroupColumn(bool show);
+    void OnRowsInserted(int first, int last);
+    void ReportMarked();
 
     CVaremoDoc& m_doc;
     ResultTableModel* m_pModel;
@@ -95,4 +135,8 @@ private:
     std::array<int, 10> m_nColumnOrder {};
     AskYesNo m_askYesNo;
     ShowError m_showError;
+    PickFolder m_pickFolder;
+    RemovalCommands m_removal {*this};
+    bool m_bMarkedReportDue = false;
+    bool m_bGroupColumnPlaced = false;
 };

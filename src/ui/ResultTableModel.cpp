@@ -1,18 +1,37 @@
 #include "ui/ResultTableModel.h"
 
+#include "document/GroupTexts.h"
 #include "framework/StringTable.h"
 #include "model/CompareRows.h"
 #include "platform/ThreadPriority.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QPalette>
 
 #include <iterator>
 
 namespace {
 
-constexpr int COLUMN_TITLE_IDS[COLUMN_COUNT] = {IDS_COL_DIRECTORY, IDS_COL_FILENAME, IDS_COL_EXTENSION,
-                                                IDS_COL_IS_DIRECTORY, IDS_COL_FOUND, IDS_COL_MODIFIED,
-                                                IDS_COL_SIZE, IDS_COL_CHECKSUM};
+constexpr int COLUMN_TITLE_IDS[LIST_COLUMN_COUNT] = {IDS_COL_DIRECTORY,    IDS_COL_FILENAME, IDS_COL_EXTENSION,
+                                                     IDS_COL_IS_DIRECTORY, IDS_COL_FOUND,    IDS_COL_MODIFIED,
+                                                     IDS_COL_SIZE,         IDS_COL_CHECKSUM, IDS_COL_GROUP};
+
+// The base a little towards the text, in light and dark palettes alike: the
+// alternate base of common styles is too close to the base to tell groups
+// apart.
+QBrush groupShade()
+{
+    constexpr float TEXT_SHARE = 0.1f;
+    const QPalette palette = QGuiApplication::palette();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const auto mix = [](float a, float b) { return a + (b - a) * TEXT_SHARE; };
+    return QColor::fromRgbF(mix(base.redF(), text.redF()), mix(base.greenF(), text.greenF()),
+                            mix(base.blueF(), text.blueF()));
+}
 
 std::vector<SortKey> copyKeys(const SortKey* keys)
 {
@@ -201,7 +220,7 @@ int ResultTableModel::rowCount(const QModelIndex& parent) const
 
 int ResultTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : COLUMN_COUNT;
+    return parent.isValid() ? 0 : LIST_COLUMN_COUNT;
 }
 
 QVariant ResultTableModel::data(const QModelIndex& index, int role) const
@@ -209,15 +228,23 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     if (role == Qt::DisplayRole)
-        return Row(index.row()).CellText(index.column());
+        return CellText(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue((index.column() == COL_SIZE ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    // Neighbouring groups stand apart by their shade.
+    if (role == Qt::BackgroundRole && Row(index.row()).Group() % 2 == 1)
+        return groupShade();
     return {};
+}
+
+QString ResultTableModel::CellText(int row, int column) const
+{
+    return column == COL_GROUP ? GroupCellText(Row(row)) : Row(row).CellText(column);
 }
 
 QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= COLUMN_COUNT)
+    if (orientation != Qt::Horizontal || section < 0 || section >= LIST_COLUMN_COUNT)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return ColumnTitle(section);
@@ -228,5 +255,5 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
 
 QString ResultTableModel::ColumnTitle(int column)
 {
-    return column >= 0 && column < COLUMN_COUNT ? LoadString(COLUMN_TITLE_IDS[column]) : QString();
+    return column >= 0 && column < LIST_COLUMN_COUNT ? LoadString(COLUMN_TITLE_IDS[column]) : QString();
 }

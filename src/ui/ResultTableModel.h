@@ -11,7 +11,8 @@
 #include <vector>
 
 // The result list's rows: a table over ResultRow records by value, in the
-// order they were reported until a sort reorders them. Sorting runs on a
+// order they were reported until a sort reorders them. Its ninth column is
+// the duplicate group; the rows of every other group are shaded. Sorting runs on a
 // thread of its own, so a million rows sort while the window answers: the
 // thread shares the rows (they are not changed while it reads them), forms
 // the sorted set and hands it back. Rows appended meanwhile wait in a tail
@@ -46,6 +47,8 @@ public:
 
     const ResultRow& Row(int row) const;
     int RowCount() const { return static_cast<int>(m_rows->size() + m_tail.size()); }
+    // The text of a cell as the list shows it.
+    QString CellText(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

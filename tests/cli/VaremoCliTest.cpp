@@ -138,6 +138,27 @@ TEST_F(VaremoCliTest, DuplicatesCarryTheirChecksum)
                            + locked + ".\n");
 }
 
+TEST_F(VaremoCliTest, HardLinksStayOutOfTheTabSeparatedRowsAndAreMarkedInCsvAndJson)
+{
+    ASSERT_EQ(::link(tree.nativePath("sub/dup2.bin").constData(), tree.nativePath("zweiter-name.bin").constData()), 0);
+    const QByteArray md5 = QCryptographicHash::hash("same content", QCryptographicHash::Md5).toHex();
+    const CliOutcome tsv = RunCli({"--duplicates", tree.nativeRoot()});
+    // The file is listed once, by the path found first, as ever.
+    EXPECT_EQ(tsv.out.count('\n'), 2);
+    EXPECT_TRUE(tsv.out.startsWith(line("sub/", "Dup1", ".bin", "", "12", md5))) << tsv.out.constData();
+
+    const CliOutcome csv = RunCli({"--duplicates", "--format", "csv", tree.nativeRoot()});
+    EXPECT_EQ(csv.exitCode, 0);
+    const QList<QByteArray> lines = csv.out.split('\n');
+    ASSERT_EQ(lines.size(), 5) << csv.out.constData();  // the header, three rows and the end
+    EXPECT_TRUE(lines[1].endsWith(",1,,\r")) << lines[1].constData();
+    EXPECT_TRUE(lines[2].endsWith(",1,harter Link,\r")) << lines[2].constData();
+    EXPECT_TRUE(lines[3].endsWith(",1,harter Link,\r")) << lines[3].constData();
+    const CliOutcome json = RunCli({"--duplicates", "--format=JSON", tree.nativeRoot()});
+    EXPECT_EQ(json.out.count("\"weitererPfad\": true"), 1);
+    EXPECT_EQ(json.out.count("\"hartVerlinkt\": true"), 2);
+}
+
 // Rows and error rows must not depend on how many threads read: the output
 // is sorted anyway, but the error rows come in the run's own order.
 TEST_F(VaremoCliTest, ThreadCountChangesNeitherRowsNorErrorRows)
@@ -146,8 +167,9 @@ TEST_F(VaremoCliTest, ThreadCountChangesNeitherRowsNorErrorRows)
         add("many/f" + QByteArray::number(i) + ".txt", i % 3 == 0 ? "Demo" : "same content");
     ::mkfifo(tree.nativePath("fifo").constData(), 0644);
     ::link(tree.nativePath("many/f1.txt").constData(), tree.nativePath("many/f1.link").constData());
-    for (const QList<QByteArray>& search : {QList<QByteArray>{"-s", "Demo,Test"}, QList<QByteArray>{"--duplicates"},
-                                            QList<QByteArray>{"-s", "same", "--duplicates"}}) {
+    for (const QList<QByteArray>& search :
+         {QList<QByteArray>{"-s", "Demo,Test"}, QList<QByteArray>{"--duplicates"},
+          QList<QByteArray>{"-s", "same", "--duplicates"}, QList<QByteArray>{"--duplicates", "--format", "json"}}) {
         SCOPED_TRACE(search.join(' ').constData());
         const CliOutcome single = RunCli(search + QList<QByteArray>{"-j", "1", tree.nativeRoot()});
         const CliOutcome four = RunCli(search + QList<QByteArray>{"--threads=4", tree.nativeRoot()});
@@ -268,6 +290,7 @@ TEST(VaremoCliUsageTest, BadUsageExitsTwoWithAClearMessage)
         {"no directory", {"--duplicates"}},
         {"no threads", {"-j", "0", "/"}},
         {"threads not a number", {"--threads=viele", "/"}},
+        {"unknown format", {"--format", "xml", "/"}},
     };
     for (const auto& [name, args] : cases) {
         SCOPED_TRACE(name);
@@ -287,7 +310,7 @@ TEST(VaremoCliUsageTest, HelpExplainsEveryOption)
                                "--case-sensitive", "--no-case-sensitive", "--duplicates", "--no-duplicates",
                                "--utf16", "--no-utf16", "--directory-names", "--no-directory-names", "--date-from",
                                "--date-to", "--no-date", "--size-from", "--size-to", "--no-size", "--open", "--threads",
-                               "--help"}) {
+                               "--format", "--help"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(run.out.contains(QByteArray(option) + ' ')) << run.out.constData();
     }

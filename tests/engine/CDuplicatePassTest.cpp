@@ -182,7 +182,7 @@ TEST_F(DuplicatePassTest, OnlySharedSizeAndFingerprintAreDigested)
 }
 
 // Regression: a file seen under two paths (a hard link, a bind mount) was
-// offered as its own duplicate.
+// offered as its own duplicate. Its other paths stand in its group, as such.
 TEST_F(DuplicatePassTest, AFileUnderSeveralPathsIsReadOnceAndNeverItsOwnDuplicate)
 {
     run({{"a", 10, 'p', false, 0, {1, 5}},
@@ -190,14 +190,36 @@ TEST_F(DuplicatePassTest, AFileUnderSeveralPathsIsReadOnceAndNeverItsOwnDuplicat
          {"solo", 20, 's', false, 0, {1, 7}},
          {"second path of solo", 20, 's', false, 0, {1, 7}},
          {"copy of a", 10, 'p', false, 0, {1, 6}},
+         {"third path of a", 10, 'p', false, 0, {1, 5}},
          {"unknown1", 30, 'u'},
          {"unknown2", 30, 'u'}});
 
-    EXPECT_EQ(sink.resultPaths(), QStringList({"a", "copy of a", "unknown1", "unknown2"}));
+    EXPECT_EQ(sink.resultPaths(),
+              QStringList({"a", "second path of a", "third path of a", "copy of a", "unknown1", "unknown2"}));
     EXPECT_EQ(prefixed, QStringList({"unknown2", "unknown1", "copy of a", "a"}));
     EXPECT_EQ(digested, prefixed);
     EXPECT_TRUE(sink.errorPaths().isEmpty());
     EXPECT_EQ(results->GetCount(), 4);
+    std::vector<std::pair<int, bool>> groupAndOtherPath;
+    for (const CSearchErgebnis& record : sink.m_results) {
+        groupAndOtherPath.emplace_back(record.Group(), record.m_bOtherPath);
+        EXPECT_EQ(record.ChecksumText(), QString::fromLatin1(QByteArray(16, record.m_nSize == 10 ? 'p' : 'u').toHex()));
+    }
+    // 'p' (0x70) sorts before 'u' (0x75).
+    EXPECT_EQ(groupAndOtherPath, (std::vector<std::pair<int, bool>>{
+                                     {1, false}, {1, true}, {1, true}, {1, false}, {2, false}, {2, false}}));
+}
+
+TEST_F(DuplicatePassTest, GroupsAreNumberedInTheOrderOfChecksumAndSize)
+{
+    run({{"z1", 4, 'z'}, {"a1", 8, 'a'}, {"e1", 6, 'e'}, {"z2", 4, 'z'}, {"a2", 8, 'a'}, {"e2", 6, 'e'},
+         {"a3", 9, 'a'}, {"a4", 9, 'a'}, {"solo", 5, 's'}});
+
+    QStringList groups;
+    for (const CSearchErgebnis& record : sink.m_results)
+        groups.append(record.Path() + '=' + QString::number(record.Group()));
+    // Equal digests go by size.
+    EXPECT_EQ(groups, QStringList({"z1=4", "a1=1", "e1=3", "z2=4", "a2=1", "e2=3", "a3=2", "a4=2"}));
 }
 
 // Regression: files of /proc report size 0 and paired as empty files.

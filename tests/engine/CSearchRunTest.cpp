@@ -269,14 +269,21 @@ TEST_F(SearchRunTest, HardLinksOfOneFileNeverPairWithEachOther)
     EXPECT_TRUE(sink.resultPaths().isEmpty());
     EXPECT_TRUE(sink.errorPaths().isEmpty());
 
-    // A real copy pairs with the file once, by one of its paths.
+    // A real copy pairs with the file once, by one of its paths; the other
+    // path follows it as such, and both know the file has further names.
     tree.file("copy.txt", "same");
     RecordingSink again;
     ASSERT_TRUE(run(again));
-    const QStringList paths = again.resultPaths();
-    ASSERT_EQ(paths.size(), 2);
-    EXPECT_TRUE(paths.contains(tree.path("copy.txt")));
-    EXPECT_NE(paths.contains(tree.path("a.txt")), paths.contains(tree.path("a.txt.link")));
+    ASSERT_EQ(again.m_results.size(), 3u);
+    QStringList kinds;
+    for (const CSearchErgebnis& record : again.m_results) {
+        const QString name = record.m_strName;
+        kinds.append(name == "copy.txt" ? name : (record.m_bOtherPath ? "other path" : "first path"));
+        EXPECT_EQ(record.m_bHardLinked, name != "copy.txt") << name.toStdString();
+        EXPECT_EQ(record.Group(), 1);
+    }
+    kinds.sort();
+    EXPECT_EQ(kinds, QStringList({"copy.txt", "first path", "other path"}));
 }
 
 // Regression: in a directory that can be listed but not searched every

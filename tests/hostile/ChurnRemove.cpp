@@ -84,6 +84,8 @@ const char* outcomeName(Removal::Outcome outcome)
     case Removal::Outcome::Removed: return "removed";
     case Removal::Outcome::ChangedSinceSearch: return "changed";
     case Removal::Outcome::NotResolvable: return "unresolvable";
+    case Removal::Outcome::ContentChanged: return "content changed";
+    case Removal::Outcome::NoTrash: return "no trash";
     case Removal::Outcome::Failed: break;
     }
     return "failed";

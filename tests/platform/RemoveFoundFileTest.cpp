@@ -226,6 +226,38 @@ TEST(RemoveFoundFileTest, UnknownStartOrFileRemovesNothing)
     EXPECT_TRUE(exists(path));
 }
 
+// The check reads the file found, opened from its parent; its verdict decides.
+TEST(RemoveFoundFileTest, ContentCheckDecides)
+{
+    const struct
+    {
+        const char* name;
+        int verdict;
+        Outcome outcome;
+        int osError;
+    } cases[] = {
+        {"same content", 0, Outcome::Removed, 0},
+        {"content differs", CONTENT_DIFFERS, Outcome::ContentChanged, 0},
+        {"read failed", EIO, Outcome::Failed, EIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout t;
+        const QByteArray path = t.at("start/r.txt");
+        QByteArray read;
+        const ContentCheck check = [&](int fd) {
+            char buffer[16] = {};
+            read = QByteArray(buffer, static_cast<qsizetype>(::read(fd, buffer, sizeof buffer)));
+            return c.verdict;
+        };
+        const Removal removal = RemoveFoundFile(rootAt(t.at("start")), path, seen(path).identity, 4, check);
+        EXPECT_EQ(removal.outcome, c.outcome);
+        EXPECT_EQ(removal.osError, c.osError);
+        EXPECT_EQ(read, "old\n");
+        EXPECT_EQ(exists(path), c.outcome != Outcome::Removed);
+    }
+}
+
 TEST(RemoveFoundFileTest, PathLongerThanPathMax)
 {
     TempTree tree;

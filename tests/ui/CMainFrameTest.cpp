@@ -204,15 +204,17 @@ TEST_F(CMainFrameTest, MenusCarryTheirCommandsAndShortcuts)
         return texts;
     };
     EXPECT_EQ(menuTexts(0), (QStringList{"&Neu", "Ö&ffnen...", "S&peichern", "Speichern &unter...", "-",
-                                         "Letzte Datei", "-", "&Beenden"}));
+                                         "Ergebnisse exportieren ...", "-", "Letzte Datei", "-", "&Beenden"}));
     EXPECT_EQ(menuTexts(1), (QStringList{"&Rückgängig", "-", "&Ausschneiden", "&Kopieren", "E&infügen", "-",
-                                         "Alle markierten Dateien löschen ...", "Sortieren"}));
+                                         "In den Papierkorb verschieben", "Alle markierten Dateien löschen ...",
+                                         "Alle bis auf eine markieren", "Sortieren"}));
     EXPECT_EQ(menuTexts(2), (QStringList{"&Symbolleiste", "S&tatusleiste", "&Teilen"}));
     EXPECT_EQ(menuTexts(3), (QStringList{"Inf&o über Varemo..."}));
     frame.AddToRecentFileList(QStringLiteral("/a/b.vrx"));
     frame.AddToRecentFileList(QStringLiteral("/a/c.vrx"));
     EXPECT_EQ(menuTexts(0), (QStringList{"&Neu", "Ö&ffnen...", "S&peichern", "Speichern &unter...", "-",
-                                         "&1 /a/c.vrx", "&2 /a/b.vrx", "-", "&Beenden"}));
+                                         "Ergebnisse exportieren ...", "-", "&1 /a/c.vrx", "&2 /a/b.vrx", "-",
+                                         "&Beenden"}));
 
     const struct
     {
@@ -248,7 +250,7 @@ TEST_F(CMainFrameTest, ToolBarButtonsInOrderAndNeverEmpty)
         EXPECT_FALSE(button->accessibleName().isEmpty());
     }
     EXPECT_EQ(ids, (QStringList{"57600", "57601", "57603", "-", "57635", "57634", "57637", "-", "32771", "32774",
-                                "32772", "-", "57664"}));
+                                "32772", "-", "32777", "-", "57664"}));
 }
 
 TEST_F(CMainFrameTest, ControlsAreFoundByIdAndName)

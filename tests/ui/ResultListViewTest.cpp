@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
@@ -249,11 +250,11 @@ TEST_F(ResultListViewTest, ContextMenuGreysByTheSelection)
         }
         return states;
     };
-    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32773-", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32777-", "32773-", "32778-", "2+"}));
     selectRows({1});
-    EXPECT_EQ(enabled(), (QStringList {"32775+", "32776+", "32773+", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775+", "32776+", "32777+", "32773+", "32778-", "2+"}));
     selectRows({0, 1});
-    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32773+", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32777+", "32773+", "32778-", "2+"}));
     std::unique_ptr<QMenu> menu(view.CreateContextMenu(nullptr));
     EXPECT_EQ(menu->actions().front()->text(), "Markierte Datei im Explorer anzeigen");
 }
@@ -269,16 +270,18 @@ TEST_F(ResultListViewTest, KeyboardSelectsAllAndCopiesFullPaths)
 }
 
 // The rows come from a run below the tree, as a search announces them.
+SearchRoot RootOf(const TempTree& tree)
+{
+    struct stat info
+    {};
+    ::stat(tree.nativeRoot().constData(), &info);
+    return {tree.nativeRoot(), FileIdentity::FromStat(info)};
+}
+
 class ResultListViewDeleteTest : public ResultListFixture
 {
 protected:
-    ResultListViewDeleteTest()
-    {
-        struct stat info
-        {};
-        ::stat(tree.nativeRoot().constData(), &info);
-        view.Rows().SetRoot({tree.nativeRoot(), FileIdentity::FromStat(info)});
-    }
+    ResultListViewDeleteTest() { view.Rows().SetRoot(RootOf(tree)); }
     // With the identity and size the search saw (none for a missing path).
     void announceFound(const QByteArray& nativePath)
     {
@@ -315,8 +318,9 @@ TEST_F(ResultListViewDeleteTest, ThreeRowsWithTheMiddleOneFailing)
     EXPECT_EQ(questions, QStringList {"Soll(en) die 3 Datei(en) von der Festplatte gelöscht werden ?\n"});
     EXPECT_TRUE(QFile::exists(first));
 
+    // Shift+Delete deletes for good whatever the trash setting says.
     answer = true;
-    QTest::keyClick(&view, Qt::Key_Delete);
+    QTest::keyClick(&view, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(questions.size(), 2);
     EXPECT_FALSE(QFile::exists(first));
     EXPECT_FALSE(QFile::exists(last));
@@ -338,6 +342,61 @@ TEST_F(ResultListViewDeleteTest, NameThatIsNotUtf8IsDeletedByItsBytes)
     {};
     EXPECT_NE(::stat(native.constData(), &info), 0);
     EXPECT_EQ(model().rowCount(), 0);
+}
+
+// [Optionen] Papierkorb: missing or 1 the Delete key moves to the trash,
+// without a question; 0 it deletes for good after question 211.
+TEST_F(ResultListViewDeleteTest, DeleteKeyFollowsTheTrashSetting)
+{
+    ScopedEnvironment dataHome("XDG_DATA_HOME", tree.nativePath("home"));
+    SetProfileFile(tree.path("varemo.ini"));
+    const struct
+    {
+        const char* setting;  // null: none in the file
+        bool trashed;
+    } cases[] = {{nullptr, true}, {"1", true}, {"0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "none");
+        if (c.setting)
+            WriteProfileString("Optionen", "Papierkorb", c.setting);
+        const QString path = tree.file(QStringLiteral("weg-%1.txt").arg(c.setting ? c.setting : "x"), "weg");
+        view.Rows().Clear();
+        view.Rows().SetRoot(RootOf(tree));
+        addFound({path});
+        selectRows({0});
+        questions.clear();
+        QTest::keyClick(&view, Qt::Key_Delete);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(QFile::exists(tree.path("home/Trash/files/") + QFileInfo(path).fileName()), c.trashed);
+        EXPECT_EQ(questions.size(), c.trashed ? 0 : 1);
+    }
+    SetProfileFile(QString());
+}
+
+// No trash takes the file: it is named with the reason, and deleted for good
+// only on the explicit Yes.
+TEST_F(ResultListViewDeleteTest, FileNoTrashTakesIsOfferedForDeletion)
+{
+    tree.file("kein-ordner", "");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", tree.nativePath("kein-ordner/daten"));
+    const QString path = tree.file("a.txt", "inhalt");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        addFound({path});
+        selectRows({0});
+        questions.clear();
+        answer = yes;
+        view.OnMoveToTrash();
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].startsWith("Kein Papierkorb nimmt diese Datei(en) auf:\n" + path + "\n    "))
+            << questions[0].toStdString();
+        EXPECT_TRUE(questions[0].contains(GetSystemErrorText(ENOTDIR).trimmed()));
+        EXPECT_EQ(QFile::exists(path), !yes);
+        EXPECT_EQ(model().rowCount(), yes ? 0 : 1);
+        view.Rows().Clear();
+        view.Rows().SetRoot(RootOf(tree));
+    }
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 // The configured command gets the native path as one argument.

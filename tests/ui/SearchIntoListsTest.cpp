@@ -63,7 +63,7 @@ protected:
         QStringList texts;
         for (const QLabel* label : frame.statusBar()->findChildren<QLabel*>())
             texts.append(label->text());
-        return texts.mid(1);
+        return texts.mid(1, 2);
     }
 
     TempTree tree;
