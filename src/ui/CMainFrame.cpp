@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -40,6 +41,8 @@ namespace {
 
 constexpr int FORM_PANE_HEIGHT = 186;
 constexpr int ERROR_PANE_HEIGHT = 150;
+constexpr int ERROR_PANE_MIN_HEIGHT = 50;
+constexpr int LIST_MIN_HEIGHT = 100;
 constexpr int SPLIT_STEP = 8;
 
 // The filter name is the fourth field of the document string.
@@ -89,9 +92,15 @@ CMainFrame::CMainFrame(CVaremoDoc& doc, CRecentFileList& recentFiles)
     setAcceptDrops(true);
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &CMainFrame::UpdateCommandUI);
-    const QSize available = screen()->availableGeometry().size();
-    resize(std::min(std::max(1000, m_pSearchForm->TemplateSize().width() + 40), available.width()),
-           std::min(780, available.height()));
+    SetInitialSize();
+}
+
+// Wide enough for the form's groups side by side where the screen allows;
+// a tenth of the screen stays free for the window's frame and the panels.
+void CMainFrame::SetInitialSize()
+{
+    const QSize room = screen()->availableGeometry().size() * 9 / 10;
+    resize(std::min(std::max(1000, m_pSearchForm->sizeHint().width()), room.width()), std::min(780, room.height()));
 }
 
 // The command's prompt and tip are the string with its number.
@@ -247,7 +256,9 @@ void CMainFrame::CreateClient()
     m_doc.AddView(m_pSearchForm);
     m_pFormPane = new QScrollArea;
     m_pFormPane->setWidget(m_pSearchForm);
+    m_pFormPane->setWidgetResizable(true);
     m_pFormPane->setFrameShape(QFrame::NoFrame);
+    m_pFormPane->installEventFilter(this);
     m_wndSplitter->addWidget(m_pFormPane);
     CreateListPanes();
     ConnectController();
@@ -264,6 +275,7 @@ void CMainFrame::CreateListPanes()
     connect(m_pResultList, &ResultListView::fileCountChanged, this, &CMainFrame::SetFileCount);
     m_wndSplitter->addWidget(m_pResultList);
     m_wndSplitter->addWidget(m_pErrorList);
+    m_wndSplitter->setStretchFactor(1, 1);  // a taller window gives its height to the results
     m_pController = new SearchController(m_pResultList->Rows(), m_pErrorList->Rows(), this);
 }
 
@@ -284,12 +296,39 @@ void CMainFrame::ConnectController()
     connect(m_pController, &SearchController::finished, this, &CMainFrame::OnRunEnded);
 }
 
-// The form keeps at least its template's height, so nothing of it is hidden.
+// The form pane is as high as the form needs, so it shows without scroll
+// bars; the error list takes up to half of what is left.
 void CMainFrame::SetInitialPaneHeights()
 {
     const int height = m_wndSplitter->height() - 2 * m_wndSplitter->handleWidth();
-    const int form = std::max(FORM_PANE_HEIGHT, m_pSearchForm->TemplateSize().height() + 4);
-    m_wndSplitter->setSizes({form, std::max(0, height - form - ERROR_PANE_HEIGHT), ERROR_PANE_HEIGHT});
+    const int form = FittedFormHeight();
+    const int errors = std::min(ERROR_PANE_HEIGHT, (height - form) / 2);
+    m_wndSplitter->setSizes({form, std::max(0, height - form - errors), errors});
+    m_nFittedFormHeight = m_wndSplitter->sizes().constFirst();
+}
+
+// At least the pane's first height and what the form needs at the pane's
+// width; never so much that the result list has less than LIST_MIN_HEIGHT.
+int CMainFrame::FittedFormHeight() const
+{
+    const int height = m_wndSplitter->height() - 2 * m_wndSplitter->handleWidth();
+    const int needed = std::max(FORM_PANE_HEIGHT, m_pSearchForm->heightForWidth(m_pFormPane->width()));
+    return std::max(0, std::min(needed, height - LIST_MIN_HEIGHT - ERROR_PANE_MIN_HEIGHT));
+}
+
+// A new width changes the height the form needs. The pane follows, taking
+// from the result list or giving to it, unless the user has moved its
+// splitter bar since it was last fitted.
+void CMainFrame::FitFormPane()
+{
+    QList<int> sizes = m_wndSplitter->sizes();
+    if (!m_bPaneHeightsSet || sizes[0] != m_nFittedFormHeight)
+        return;
+    const int delta = std::min(FittedFormHeight() - sizes[0], sizes[1]);
+    sizes[0] += delta;
+    sizes[1] -= delta;
+    m_wndSplitter->setSizes(sizes);
+    m_nFittedFormHeight = m_wndSplitter->sizes().constFirst();
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
@@ -475,6 +514,11 @@ void CMainFrame::EndSplitMode(bool keep)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_pFormPane && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            FitFormPane();
+    }
     if (watched == m_wndSplitter && m_nSplitHandle != 0) {
         if (event->type() == QEvent::KeyPress)
             return OnSplitKey(static_cast<QKeyEvent*>(event)->key());

@@ -96,7 +96,10 @@ private:
     void CreateClient();
     void CreateListPanes();
     void ConnectController();
+    void SetInitialSize();
     void SetInitialPaneHeights();
+    int FittedFormHeight() const;
+    void FitFormPane();
     void RebuildRecentFileMenu();
     // Asks before a save replaces an existing file, naming the file a link
     // leads to.
@@ -125,6 +128,7 @@ private:
     QAction* m_pExitSeparator = nullptr;  // the recent files go before it
     QList<QAction*> m_recentActions;
     bool m_bPaneHeightsSet = false;
+    int m_nFittedFormHeight = -1;  // the form pane's height when it was last fitted
     int m_nSplitHandle = 0;  // 1 or 2 while "Teilen" moves a splitter bar
     QList<int> m_splitSizesBefore;
 };

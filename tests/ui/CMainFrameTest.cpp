@@ -27,6 +27,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -278,12 +281,13 @@ TEST_F(CMainFrameTest, ControlsAreFoundByIdAndName)
 
 TEST_F(CMainFrameTest, ThreePanesAndTheBarsToggle)
 {
+    frame.resize(1024, 700);
     frame.show();
     QApplication::processEvents();
     ASSERT_EQ(frame.GetSplitter()->count(), 3);
     const QList<int> sizes = frame.GetSplitter()->sizes();
     EXPECT_GE(sizes[0], 186);
-    EXPECT_GE(sizes[0], frame.GetSearchForm()->TemplateSize().height());
+    EXPECT_GE(sizes[0], frame.GetSearchForm()->heightForWidth(frame.GetSearchForm()->width()));
     EXPECT_EQ(sizes[2], 150);
 
     frame.Action(ID_VIEW_TOOLBAR)->trigger();
@@ -296,6 +300,34 @@ TEST_F(CMainFrameTest, ThreePanesAndTheBarsToggle)
 
     frame.Action(ID_NEXT_PANE)->trigger();
     QApplication::processEvents();
+    frame.hide();
+}
+
+// "Suchen" and "..." stay inside the form pane's visible part at each
+// window size, and the form needs no scroll bars of its own.
+TEST_F(CMainFrameTest, FormFitsTheWindowAtCommonSizes)
+{
+    const QSize available = frame.screen()->availableGeometry().size();
+    EXPECT_TRUE(frame.size().boundedTo(available) == frame.size());
+    EXPECT_TRUE(frame.minimumSizeHint().boundedTo(available) == frame.minimumSizeHint());
+    frame.show();
+    auto* pane = qobject_cast<QScrollArea*>(frame.GetSplitter()->widget(0));
+    ASSERT_NE(pane, nullptr);
+    for (const QSize size : {QSize(1280, 900), QSize(1024, 700), QSize(800, 600), QSize(1024, 700)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        frame.resize(size);
+        QApplication::processEvents();
+        EXPECT_FALSE(pane->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(pane->horizontalScrollBar()->isVisible());
+        for (int id : {SearchForm::IDC_SEARCH, SearchForm::IDC_BROWSE}) {
+            const QWidget* control = frame.GetSearchForm()->Control(id);
+            EXPECT_TRUE(
+                pane->viewport()->rect().contains(QRect(control->mapTo(pane->viewport(), QPoint()), control->size())))
+                << id;
+            EXPECT_TRUE(frame.rect().contains(QRect(control->mapTo(&frame, QPoint()), control->size()))) << id;
+        }
+        EXPECT_GE(frame.GetSplitter()->sizes()[1], 100);  // the results keep room
+    }
     frame.hide();
 }
 

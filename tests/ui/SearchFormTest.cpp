@@ -60,6 +60,22 @@ TEST_F(SearchFormTest, NewDocumentShowsTheDefaults)
     EXPECT_FALSE(doc.IsModified());
 }
 
+// Layouts put the controls into groups; Tab still goes the old way.
+TEST_F(SearchFormTest, TabFollowsTheTemplateOrder)
+{
+    QStringList order;
+    QWidget* widget = view.Control(SearchForm::IDC_FILE_NAMES);
+    do {
+        bool isId = false;
+        widget->objectName().toInt(&isId);
+        if (isId && (widget->focusPolicy() & Qt::TabFocus) && view.isAncestorOf(widget))
+            order.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != view.Control(SearchForm::IDC_FILE_NAMES));
+    EXPECT_EQ(order, (QStringList {"2001", "2000", "2006", "2011", "2007", "2008", "2009", "2010", "1012", "1023",
+                                   "1010", "1011", "1013", "2002", "1015", "2003", "1016", "1024", "2012"}));
+}
+
 // The frame enables "Suchen" while no run is busy and the directory exists;
 // the other controls stay usable during a run.
 TEST_F(SearchFormTest, DirectoryTextDecidesWhetherASearchCanStart)
