@@ -5,6 +5,7 @@
 #include "framework/StringTable.h"
 #include "model/SortKey.h"
 #include "platform/RemoveFoundFile.h"
+#include "ui/MiddleElideDelegate.h"
 #include "ui/RemovalFailureText.h"
 #include "ui/ResultTableModel.h"
 #include "util/ColumnWidener.h"
@@ -26,6 +27,8 @@
 namespace {
 
 const QString PROGRAMS_SECTION = QStringLiteral("Programme");
+// The share of the list's width up to which the directory column widens by itself.
+constexpr double DIRECTORY_SHARE = 0.4;
 
 struct MenuEntry
 {
@@ -59,6 +62,9 @@ ResultListView::ResultListView(CVaremoDoc& doc, QWidget* parent)
     SetReportStyle(this);
     horizontalHeader()->setSectionsClickable(true);
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->Row(row).CellText(column); });
+    // A long directory leaves the file name in view; its middle gives way.
+    m_pWidener->CapColumn(COL_DIRECTORY, DIRECTORY_SHARE);
+    setItemDelegateForColumn(COL_DIRECTORY, new MiddleElideDelegate(this));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ResultListView::OnColumnClick);
     connect(m_pModel, &ResultTableModel::sorted, this, &ResultListView::ShowSortIndicator);
     connect(this, &QAbstractItemView::doubleClicked, this,

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <string>
 #include <sys/stat.h>
@@ -220,6 +221,9 @@ TEST_F(ResultListViewTest, SelectionFollowsItsRowsThroughASort)
 
 TEST_F(ResultListViewTest, ColumnsWidenToTheirTextAndNeverShrink)
 {
+    view.resize(1200, 400);
+    view.show();
+    QApplication::processEvents();
     QHeaderView* header = view.horizontalHeader();
     const QFontMetrics metrics = view.fontMetrics();
     const int titleWidth = header->sectionSize(COL_DIRECTORY);
@@ -235,6 +239,62 @@ TEST_F(ResultListViewTest, ColumnsWidenToTheirTextAndNeverShrink)
     EXPECT_EQ(header->sectionSize(COL_DIRECTORY), std::max(wide, titleWidth));
     view.OnInitialUpdate();
     EXPECT_EQ(header->sectionSize(COL_DIRECTORY), titleWidth);
+    view.hide();
+}
+
+// After a large search the file name is in view: the directory column
+// widens by itself only up to 40% of the list's width and cuts a long path
+// in its middle, with the whole path as tip; the checksum shows all its
+// digits, and a width the user chose stays.
+TEST_F(ResultListViewTest, LongDirectoriesLeaveTheFileNameInView)
+{
+    view.resize(1000, 400);
+    view.show();
+    QApplication::processEvents();
+    QHeaderView* header = view.horizontalHeader();
+    const QString folder = QStringLiteral("/tief").repeated(59) + QStringLiteral("/end/");
+    ASSERT_EQ(folder.size(), 300);
+    std::vector<ResultRow> rows;
+    for (int i = 0; i < 10000; ++i)
+        rows.push_back(MakeRow(folder + QStringLiteral("datei%1.txt").arg(i)));
+    rows.back().SetChecksum(QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    for (std::size_t first = 0; first < rows.size(); first += 128)
+        view.Rows().AppendRows({rows.begin() + first, rows.begin() + std::min(rows.size(), first + 128)});
+
+    const int viewport = view.viewport()->width();
+    EXPECT_LE(header->sectionSize(COL_DIRECTORY), viewport * 4 / 10);
+    EXPECT_GE(header->sectionSize(COL_DIRECTORY), viewport * 4 / 10 - 1);
+    const QFontMetrics metrics = view.fontMetrics();
+    EXPECT_GE(header->sectionSize(COL_FILENAME), metrics.horizontalAdvance("datei9999") + ColumnWidener::MARGIN);
+    EXPECT_LE(header->sectionViewportPosition(COL_FILENAME) + header->sectionSize(COL_FILENAME), viewport);
+    EXPECT_GE(header->sectionSize(COL_CHECKSUM),
+              metrics.horizontalAdvance("d41d8cd98f00b204e9800998ecf8427e") + ColumnWidener::MARGIN);
+
+    const QModelIndex cell = model().index(0, COL_DIRECTORY);
+    const QPoint centre = view.visualRect(cell).center();
+    QHelpEvent tip(QEvent::ToolTip, centre, view.viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(view.viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), folder);
+
+    header->resizeSection(COL_DIRECTORY, 900);
+    addRows({folder + "noch.eine"});
+    EXPECT_EQ(header->sectionSize(COL_DIRECTORY), 900);
+    view.hide();
+}
+
+// A directory that fits shows no tip.
+TEST_F(ResultListViewTest, ShortDirectoryHasNoTip)
+{
+    view.resize(1000, 400);
+    view.show();
+    addRows({"/d/a"});
+    QApplication::processEvents();
+    QToolTip::hideText();
+    const QPoint centre = view.visualRect(model().index(0, COL_DIRECTORY)).center();
+    QHelpEvent tip(QEvent::ToolTip, centre, view.viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(view.viewport(), &tip);
+    EXPECT_FALSE(QToolTip::isVisible());
+    view.hide();
 }
 
 TEST_F(ResultListViewTest, ContextMenuGreysByTheSelection)
