@@ -153,8 +153,8 @@ void CMainFrame::CreateActions()
             &CMainFrame::OnStartSearch);
     connect(AddCommand(ID_CANCEL_RUN, QStringLiteral("Abbrechen")), &QAction::triggered, this,
             &CMainFrame::OnCancelRun);
-    connect(AddCommand(ID_DELETE_MARKED, QStringLiteral("Alle markierten Dateien löschen ...")), &QAction::triggered,
-            this, &CMainFrame::OnDeleteMarked);
+    connect(AddCommand(ID_DELETE_MARKED, LoadString(IDS_MENU_DELETE_MARKED)), &QAction::triggered, this,
+            &CMainFrame::OnDeleteMarked);
     connect(AddCommand(ID_SORT, QStringLiteral("Sortieren")), &QAction::triggered, this, &CMainFrame::OnSort);
     // The about box belongs to the application, which connects this command.
     AddCommand(ID_APP_ABOUT, QStringLiteral("Inf&o über Varemo..."));

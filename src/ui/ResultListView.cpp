@@ -5,13 +5,13 @@
 #include "framework/StringTable.h"
 #include "model/SortKey.h"
 #include "platform/RemoveFoundFile.h"
+#include "ui/LaunchFailureText.h"
 #include "ui/MiddleElideDelegate.h"
 #include "ui/RemovalFailureText.h"
 #include "ui/ResultTableModel.h"
 #include "util/ColumnWidener.h"
 #include "util/FileLauncher.h"
 #include "util/RowToReveal.h"
-#include "util/RunProgram.h"
 #include "util/SetReportStyle.h"
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -33,16 +34,15 @@ constexpr double DIRECTORY_SHARE = 0.4;
 struct MenuEntry
 {
     int id;
-    const char* text;  // UTF-8; null for a separator
+    int textId;
 };
 
+// Each entry's status prompt is the string of its command.
 constexpr MenuEntry CONTEXT_MENU[] = {
-    {ResultListView::ID_SHOW_IN_EXPLORER, "Markierte Datei im Explorer anzeigen"},
-    {ResultListView::ID_SHOW_IN_NOTEPAD, "Markierte Datei mit Notepad.exe anzeigen"},
-    {0, nullptr},
-    {ResultListView::ID_DELETE_MARKED, "Alle markierten Dateien löschen ..."},
-    {0, nullptr},
-    {ResultListView::ID_CANCEL_MENU, "Abbrechen"},
+    {ResultListView::ID_SHOW_IN_EXPLORER, IDS_MENU_SHOW_IN_FILE_MANAGER},
+    {ResultListView::ID_SHOW_IN_NOTEPAD, IDS_MENU_OPEN_IN_TEXT_EDITOR},
+    {0, 0},
+    {ResultListView::ID_DELETE_MARKED, IDS_MENU_DELETE_MARKED},
 };
 
 bool askWithMessageBox(QWidget* parent, const QString& question)
@@ -149,7 +149,8 @@ void ResultListView::ShowInExplorer(int row)
     if (row < 0 || row >= m_pModel->RowCount())
         return;
     const QString command = GetProfileString(PROGRAMS_SECTION, QStringLiteral("Explorer"));
-    if (!FileLauncher::RevealFile(m_pModel->Row(row).NativePath(), command))
+    const ResultRow& shown = m_pModel->Row(row);
+    if (!FileLauncher::RevealFile(shown.NativePath(), command, ReportFailure(IDS_REVEAL_FAILED, shown.FullPath())))
         ShowStartFailure(command.isEmpty() ? QStringLiteral("xdg-open") : command);
 }
 
@@ -158,11 +159,21 @@ void ResultListView::ShowInNotepad(int row)
     if (row < 0 || row >= m_pModel->RowCount())
         return;
     const QString command = GetProfileString(PROGRAMS_SECTION, QStringLiteral("Editor"));
-    const std::vector<QByteArray> words = FileLauncher::TextEditorWords(m_pModel->Row(row).NativePath(), command);
+    const ResultRow& shown = m_pModel->Row(row);
+    const std::vector<QByteArray> words = FileLauncher::TextEditorWords(shown.NativePath(), command);
     if (words.empty())
         m_showError(LoadString(IDS_NO_TEXT_EDITOR));
-    else if (!RunProgram(words))
+    else if (!FileLauncher::Run(words, ReportFailure(IDS_OPEN_AS_TEXT_FAILED, shown.FullPath())))
         ShowStartFailure(command.isEmpty() ? QFile::decodeName(words.front()) : command);
+}
+
+// The program may end long after this list has gone.
+LaunchFailed ResultListView::ReportFailure(int messageId, const QString& path)
+{
+    return [view = QPointer<ResultListView>(this), messageId, path](const LaunchFailure& failure) {
+        if (view)
+            view->m_showError(LaunchFailureText(messageId, path, failure));
+    };
 }
 
 void ResultListView::ShowStartFailure(const QString& command)
@@ -272,16 +283,14 @@ QMenu* ResultListView::CreateContextMenu(QWidget* parent)
     auto* menu = new QMenu(parent);
     const int selected = SelectedCount();
     for (const MenuEntry& entry : CONTEXT_MENU) {
-        if (!entry.text) {
+        if (entry.id == 0) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+        QAction* action = menu->addAction(LoadString(entry.textId));
         action->setData(entry.id);
-        if (entry.id == ID_DELETE_MARKED)
-            action->setEnabled(selected > 0);
-        else if (entry.id != ID_CANCEL_MENU)
-            action->setEnabled(selected == 1);
+        action->setStatusTip(LoadString(entry.id).section(u'\n', 0, 0));
+        action->setEnabled(entry.id == ID_DELETE_MARKED ? selected > 0 : selected == 1);
     }
     return menu;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CView.h"
+#include "util/FileLauncher.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -30,7 +31,6 @@ class ResultListView : public QTableView, public CView
 public:
     // Commands of the list and its context menu.
     enum Command : int {
-        ID_CANCEL_MENU = 2,
         ID_DELETE_MARKED = 32773,
         ID_SHOW_IN_EXPLORER = 32775,
         ID_SHOW_IN_NOTEPAD = 32776,
@@ -87,6 +87,8 @@ private:
     // Removes the rows of these files, wherever they are now.
     void RemoveRowsOf(const QSet<QByteArray>& nativePaths);
     void ShowStartFailure(const QString& command);
+    // Shows why a started program failed, as long as the list is there.
+    LaunchFailed ReportFailure(int messageId, const QString& path);
     void ShowSortIndicator(const SortKey* keys);
 
     CVaremoDoc& m_doc;

@@ -10,7 +10,8 @@ namespace {
 
 TEST(CMyTitel, FontShrinksUntilTheTextFits)
 {
-    const QString text = QStringLiteral("Doppelklick auf einen Listeneintrag öffnet den Explorer mit der markierten Datei.");
+    const QString text =
+        QStringLiteral("Doppelklick auf einen Listeneintrag öffnet den Dateimanager mit der markierten Datei.");
     const QString family = QFont().family();
     EXPECT_FLOAT_EQ(CMyTitel::FitFontSize(text, family, QSize(2000, 40)), 12.0f);
 

@@ -309,13 +309,19 @@ TEST_F(ResultListViewTest, ContextMenuGreysByTheSelection)
         }
         return states;
     };
-    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32773-", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32773-"}));
     selectRows({1});
-    EXPECT_EQ(enabled(), (QStringList {"32775+", "32776+", "32773+", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775+", "32776+", "32773+"}));
     selectRows({0, 1});
-    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32773+", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32773+"}));
     std::unique_ptr<QMenu> menu(view.CreateContextMenu(nullptr));
-    EXPECT_EQ(menu->actions().front()->text(), "Markierte Datei im Explorer anzeigen");
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text() + " | " + action->statusTip());
+    EXPECT_EQ(texts, (QStringList {
+                         "Markierte Datei im Dateimanager anzeigen | Zeigt die markierte Datei im Dateimanager an",
+                         "Markierte Datei im Texteditor öffnen | Öffnet die markierte Datei im Texteditor", "-",
+                         "Alle markierten Dateien löschen ... | Löscht alle markierten Dateien von der Festplatte"}));
 }
 
 TEST_F(ResultListViewTest, KeyboardSelectsAllAndCopiesFullPaths)
@@ -427,6 +433,27 @@ TEST_F(ResultListViewDeleteTest, DoubleClickRevealsWithTheConfiguredCommand)
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(out.readAll()), "--select|" + target + "|");
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// A helper that started but failed is named with how it ended, however
+// long after it was started.
+TEST_F(ResultListViewDeleteTest, AHelperThatFailsAfterItsStartIsNamed)
+{
+    SetProfileFile(tree.path("varemo.ini"));
+    WriteProfileString("Programme", "Explorer", "sh -c \"exit 4\" %s");
+    WriteProfileString("Programme", "Editor", "sh -c \"kill -9 $$\" %s");
+    const QString target = tree.file("a.txt", "x");
+    addRows({target});
+    selectRows({0});
+    view.OnShowInExplorer();
+    view.OnShowInNotepad();
+    SetProfileFile(QString());
+    ASSERT_TRUE(WaitUntil([this] { return errors.size() == 2; }));
+    errors.sort();
+    EXPECT_EQ(errors, (QStringList {"Der Dateimanager konnte die Datei nicht anzeigen:\n" + target
+                                        + "\n\n\"sh\" wurde mit dem Status 4 beendet.",
+                                    "Der Texteditor konnte die Datei nicht öffnen:\n" + target
+                                        + "\n\n\"sh\" wurde durch das Signal 9 beendet."}));
 }
 
 // "Als Text öffnen" without a configured editor: the desktop's text editor
