@@ -8,6 +8,7 @@
 #include "framework/FileAccess.h"
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
+#include "model/GroupThousands.h"
 #include "ui/CDlgSortieren.h"
 #include "ui/CMyStatusBar.h"
 #include "ui/CommandIds.h"
@@ -132,9 +133,11 @@ void CMainFrame::CreateActions()
             &QAction::triggered, this, &CMainFrame::OnFileOpen);
     connect(AddCommand(ID_FILE_SAVE, QStringLiteral("S&peichern"), {QKeySequence(Qt::CTRL | Qt::Key_S)}),
             &QAction::triggered, this, [this] { m_doc.DoFileSave(); });
-    connect(AddCommand(ID_FILE_SAVE_AS, QStringLiteral("Speichern &unter...")), &QAction::triggered, this,
-            [this] { m_doc.DoSave(QString()); });
-    connect(AddCommand(ID_APP_EXIT, QStringLiteral("&Beenden")), &QAction::triggered, this, &QWidget::close);
+    connect(AddCommand(ID_FILE_SAVE_AS, QStringLiteral("Speichern &unter..."),
+                       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}),
+            &QAction::triggered, this, [this] { m_doc.DoSave(QString()); });
+    connect(AddCommand(ID_APP_EXIT, QStringLiteral("&Beenden"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}),
+            &QAction::triggered, this, &QWidget::close);
 
     connect(AddCommand(ID_EDIT_UNDO, QStringLiteral("&Rückgängig"),
                        {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}),
@@ -149,13 +152,15 @@ void CMainFrame::CreateActions()
                        {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}),
             &QAction::triggered, this, &EditCommands::Paste);
 
-    connect(AddCommand(ID_START_SEARCH, QStringLiteral("Suchen")), &QAction::triggered, this,
-            &CMainFrame::OnStartSearch);
-    connect(AddCommand(ID_CANCEL_RUN, QStringLiteral("Abbrechen")), &QAction::triggered, this,
-            &CMainFrame::OnCancelRun);
-    connect(AddCommand(ID_DELETE_MARKED, LoadString(IDS_MENU_DELETE_MARKED)), &QAction::triggered, this,
-            &CMainFrame::OnDeleteMarked);
-    connect(AddCommand(ID_SORT, QStringLiteral("Sortieren")), &QAction::triggered, this, &CMainFrame::OnSort);
+    connect(AddCommand(ID_START_SEARCH, QStringLiteral("Suchen"), {QKeySequence(Qt::Key_F5)}), &QAction::triggered,
+            this, &CMainFrame::OnStartSearch);
+    // Escape asks only while a run is busy: a disabled command leaves the key alone.
+    connect(AddCommand(ID_CANCEL_RUN, QStringLiteral("Abbrechen"), {QKeySequence(Qt::Key_Escape)}), &QAction::triggered,
+            this, &CMainFrame::OnCancelRun);
+    connect(AddCommand(ID_DELETE_MARKED, LoadString(IDS_MENU_DELETE_MARKED), {QKeySequence(Qt::Key_Delete)}),
+            &QAction::triggered, this, &CMainFrame::OnDeleteMarked);
+    connect(AddCommand(ID_SORT, QStringLiteral("Sortieren"), {QKeySequence(Qt::Key_F9)}), &QAction::triggered, this,
+            &CMainFrame::OnSort);
     // The about box belongs to the application, which connects this command.
     AddCommand(ID_APP_ABOUT, QStringLiteral("Inf&o über Varemo..."));
 
@@ -184,11 +189,13 @@ void CMainFrame::CreateMenus()
     edit->addActions({Action(ID_EDIT_CUT), Action(ID_EDIT_COPY), Action(ID_EDIT_PASTE)});
     edit->addSeparator();
     edit->addActions({Action(ID_DELETE_MARKED), Action(ID_SORT)});
+    QMenu* search = menuBar()->addMenu(QStringLiteral("&Suche"));
+    search->addActions({Action(ID_START_SEARCH), Action(ID_CANCEL_RUN)});
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
     view->addActions({Action(ID_VIEW_TOOLBAR), Action(ID_VIEW_STATUS_BAR), Action(ID_WINDOW_SPLIT)});
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     help->addAction(Action(ID_APP_ABOUT));
-    for (QMenu* menu : {m_pFileMenu, edit, view, help})
+    for (QMenu* menu : {m_pFileMenu, edit, search, view, help})
         menu->setAccessibleName(menu->title().remove(u'&'));
 }
 
@@ -277,6 +284,12 @@ void CMainFrame::CreateListPanes()
     m_wndSplitter->addWidget(m_pErrorList);
     m_wndSplitter->setStretchFactor(1, 1);  // a taller window gives its height to the results
     m_pController = new SearchController(m_pResultList->Rows(), m_pErrorList->Rows(), this);
+    // Delete removes files only while the result list has the focus, never
+    // while a text field takes the key.
+    QAction* deleteMarked = Action(ID_DELETE_MARKED);
+    removeAction(deleteMarked);
+    deleteMarked->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_pResultList->addAction(deleteMarked);
 }
 
 // The status bar shows what the run reports as it comes in.
@@ -388,13 +401,16 @@ void CMainFrame::OnOpenRecentFile(const QString& path)
     }
 }
 
-// The counts of both lists, then the order of the results.
+// The counts of both lists, then the order of the results; a cancelled run
+// says that its list is incomplete.
 void CMainFrame::OnRunEnded(const RunSummary& summary)
 {
-    SetFileCount(m_pResultList->Rows().RowCount());
+    const int results = m_pResultList->Rows().RowCount();
+    SetFileCount(results);
     SetErrorCount(m_pErrorList->Rows().RowCount());
     m_pResultList->SortBy(summary.sortKeys);
-    SetStatusText(LoadString(IDS_IDLE_MESSAGE));
+    SetStatusText(summary.cancelled ? LoadString(IDS_RUN_CANCELLED).arg(GroupThousands(QString::number(results)))
+                                    : LoadString(IDS_IDLE_MESSAGE));
     UpdateCommandUI();
 }
 
@@ -607,17 +623,18 @@ void CMainFrame::SetStatusText(const QString& text)
 
 void CMainFrame::SetFileCount(int n)
 {
-    m_wndStatusBar->SetPaneText(1, QString::number(n));
+    m_wndStatusBar->SetPaneText(1, GroupThousands(QString::number(n)));
 }
 
 void CMainFrame::SetErrorCount(int n)
 {
-    m_wndStatusBar->SetPaneText(2, QString::number(n));
+    m_wndStatusBar->SetPaneText(2, GroupThousands(QString::number(n)));
 }
 
 void CMainFrame::SetProgressStep(int done, int total)
 {
-    m_wndStatusBar->SetPaneText(1, QStringLiteral("%1/%2").arg(done).arg(total));
+    m_wndStatusBar->SetPaneText(1,
+                                GroupThousands(QString::number(done)) + u'/' + GroupThousands(QString::number(total)));
     if (m_pProgress)
         m_pProgress->setValue(done);
 }

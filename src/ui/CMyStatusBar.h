@@ -5,8 +5,9 @@
 class QLabel;
 
 // The main window's status bar: pane 0 stretches and shows prompts, captions
-// and the walked directory; pane 1 (110 pixels) the file count, pane 2
-// (40 pixels) the error count. Hovering a count pane explains it.
+// and the walked directory; pane 1 (at least 110 pixels) the file count,
+// pane 2 (at least 40 pixels) the error count. Hovering a count pane
+// explains it.
 class CMyStatusBar : public QStatusBar
 {
 public:

@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -140,8 +141,25 @@ TEST_F(CMainFrameTest, CountPanesExplainThemselves)
     EXPECT_EQ(frame.GetStatusBar()->PaneTip(1), QStringLiteral("Anzahl der Dateien"));
     EXPECT_EQ(frame.GetStatusBar()->PaneTip(2), QStringLiteral("Anzahl der Fehler / Warnungen"));
     EXPECT_EQ(frame.GetStatusBar()->PaneTip(0), QString());
-    EXPECT_EQ(frame.GetStatusBar()->Pane(1)->width(), 110);
-    EXPECT_EQ(frame.GetStatusBar()->Pane(2)->width(), 40);
+    EXPECT_EQ(frame.GetStatusBar()->Pane(1)->minimumWidth(), 110);
+    EXPECT_EQ(frame.GetStatusBar()->Pane(2)->minimumWidth(), 40);
+}
+
+// Counts are grouped like sizes; a pane widens rather than cut a count off.
+TEST_F(CMainFrameTest, CountsAreGroupedAndNeverCutOff)
+{
+    frame.show();
+    frame.SetFileCount(1234567);
+    frame.SetErrorCount(12345);
+    QApplication::processEvents();
+    EXPECT_EQ(paneTexts().mid(1), (QStringList {"1.234.567", "12.345"}));
+    const QLabel* errors = frame.GetStatusBar()->Pane(2);
+    EXPECT_GE(errors->contentsRect().width(), errors->fontMetrics().horizontalAdvance(QStringLiteral("12.345")));
+    frame.StartProgress(20000, IDS_READING_FILE);
+    frame.SetProgressStep(12345, 20000);
+    EXPECT_EQ(paneTexts()[1], QStringLiteral("12.345/20.000"));
+    frame.StopProgress();
+    frame.hide();
 }
 
 TEST_F(CMainFrameTest, CommandsAskTheViews)
@@ -198,6 +216,42 @@ TEST_F(CMainFrameTest, CancelQuestionDefaultsToNoAndYesStopsTheRun)
     EXPECT_FALSE(enabled(ID_CANCEL_RUN));
 }
 
+// Escape during a run asks the cancel question from wherever the focus is;
+// the list that is left is said to be incomplete.
+TEST_F(CMainFrameTest, EscapeDuringARunAsksAndCancels)
+{
+    TempTree tree;
+    for (int i = 0; i < 20; ++i)
+        tree.file(QStringLiteral("d%1/f.txt").arg(i));
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QWidget* names = frame.GetSearchForm()->Control(SearchForm::IDC_FILE_NAMES);
+    names->setFocus();
+    SearchWith(tree.root(), [names] {
+        QMessageBox::StandardButton defaultSeen = QMessageBox::NoButton;
+        AnswerNextMessageBox(QMessageBox::Yes, &defaultSeen);
+        QTest::keyClick(names, Qt::Key_Escape);
+        EXPECT_EQ(defaultSeen, QMessageBox::No);
+    });
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(resultRows(), 20);
+    EXPECT_EQ(paneTexts()[0], QStringLiteral("Suche abgebrochen – %1 Treffer bis dahin").arg(resultRows()));
+
+    // Without a run Escape is no command: nothing asks.
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = true;
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    QTest::keyClick(names, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(asked);
+    frame.hide();
+}
+
 TEST_F(CMainFrameTest, MenusCarryTheirCommandsAndShortcuts)
 {
     const auto menuTexts = [this](int index) {
@@ -210,8 +264,9 @@ TEST_F(CMainFrameTest, MenusCarryTheirCommandsAndShortcuts)
                                          "Letzte Datei", "-", "&Beenden"}));
     EXPECT_EQ(menuTexts(1), (QStringList{"&Rückgängig", "-", "&Ausschneiden", "&Kopieren", "E&infügen", "-",
                                          "Alle markierten Dateien löschen ...", "Sortieren"}));
-    EXPECT_EQ(menuTexts(2), (QStringList{"&Symbolleiste", "S&tatusleiste", "&Teilen"}));
-    EXPECT_EQ(menuTexts(3), (QStringList{"Inf&o über Varemo..."}));
+    EXPECT_EQ(menuTexts(2), (QStringList {"Suchen", "Abbrechen"}));
+    EXPECT_EQ(menuTexts(3), (QStringList {"&Symbolleiste", "S&tatusleiste", "&Teilen"}));
+    EXPECT_EQ(menuTexts(4), (QStringList {"Inf&o über Varemo..."}));
     frame.AddToRecentFileList(QStringLiteral("/a/b.vrx"));
     frame.AddToRecentFileList(QStringLiteral("/a/c.vrx"));
     EXPECT_EQ(menuTexts(0), (QStringList{"&Neu", "Ö&ffnen...", "S&peichern", "Speichern &unter...", "-",
@@ -229,6 +284,12 @@ TEST_F(CMainFrameTest, MenusCarryTheirCommandsAndShortcuts)
         {ID_EDIT_UNDO, {QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))}},
         {ID_NEXT_PANE, {QKeySequence(QStringLiteral("F6"))}},
         {ID_PREV_PANE, {QKeySequence(QStringLiteral("Shift+F6"))}},
+        {ID_FILE_SAVE_AS, {QKeySequence(QStringLiteral("Ctrl+Shift+S"))}},
+        {ID_APP_EXIT, {QKeySequence(QStringLiteral("Ctrl+Q"))}},
+        {ID_SORT, {QKeySequence(QStringLiteral("F9"))}},
+        {ID_DELETE_MARKED, {QKeySequence(QStringLiteral("Del"))}},
+        {ID_START_SEARCH, {QKeySequence(QStringLiteral("F5"))}},
+        {ID_CANCEL_RUN, {QKeySequence(QStringLiteral("Esc"))}},
     };
     for (const auto& row : shortcuts)
         EXPECT_EQ(frame.Action(row.id)->shortcuts(), row.keys) << row.id;
