@@ -417,9 +417,11 @@ void CMainFrame::OnRunEnded(const RunSummary& summary)
 void CMainFrame::UpdateCommandUI()
 {
     const bool busy = m_pController->isBusy();
-    const bool canSearch = !busy && m_pSearchForm->DirectoryExists();
+    const QString problem = busy ? QString() : m_pSearchForm->DirectoryProblem();
+    const bool canSearch = !busy && problem.isEmpty();
     Action(ID_START_SEARCH)->setEnabled(canSearch);
     m_pSearchForm->SetSearchEnabled(canSearch);
+    ShowSearchProblem(problem);
     Action(ID_CANCEL_RUN)->setEnabled(busy);
     Action(ID_DELETE_MARKED)->setEnabled(m_pResultList->SelectedCount() > 0);
     Action(ID_SORT)->setEnabled(m_pResultList->Rows().RowCount() > 0);
@@ -427,6 +429,16 @@ void CMainFrame::UpdateCommandUI()
     Action(ID_EDIT_CUT)->setEnabled(EditCommands::CanCut());
     Action(ID_EDIT_PASTE)->setEnabled(EditCommands::CanPaste());
     Action(ID_EDIT_UNDO)->setEnabled(EditCommands::CanUndo());
+}
+
+// While "Suchen" is grey for its directory, the idle status says why; once
+// the directory will do, "Bereit" is back.
+void CMainFrame::ShowSearchProblem(const QString& problem)
+{
+    if (m_nSplitHandle != 0 || problem == m_strShownProblem)
+        return;
+    SetStatusText(problem.isEmpty() ? LoadString(IDS_IDLE_MESSAGE) : problem);
+    m_strShownProblem = problem;
 }
 
 void CMainFrame::OnStartSearch()
@@ -526,6 +538,7 @@ void CMainFrame::EndSplitMode(bool keep)
     m_nSplitHandle = 0;
     m_wndSplitter->releaseKeyboard();
     SetStatusText(LoadString(IDS_IDLE_MESSAGE));
+    m_strShownProblem.clear();  // shown again at the next idle
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)

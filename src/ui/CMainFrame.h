@@ -107,6 +107,7 @@ private:
     void OnFileOpen();
     void OnOpenRecentFile(const QString& path);
     void OnRunEnded(const RunSummary& summary);
+    void ShowSearchProblem(const QString& problem);
     void OnWindowSplit();
     bool OnSplitKey(int key);
     void EndSplitMode(bool keep);
@@ -129,6 +130,7 @@ private:
     QList<QAction*> m_recentActions;
     bool m_bPaneHeightsSet = false;
     int m_nFittedFormHeight = -1;  // the form pane's height when it was last fitted
+    QString m_strShownProblem;  // why "Suchen" is grey, as the status bar shows it
     int m_nSplitHandle = 0;  // 1 or 2 while "Teilen" moves a splitter bar
     QList<int> m_splitSizesBefore;
 };

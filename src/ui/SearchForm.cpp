@@ -7,6 +7,7 @@
 #include "ui/FlowLayout.h"
 #include "ui/RelativeDate.h"
 #include "ui/SizeTip.h"
+#include "ui/StartDirectoryProblem.h"
 #include "ui/TextLengthValidator.h"
 #include "ui/TipText.h"
 #include "util/BrowseForFolder.h"
@@ -14,7 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QFile>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,8 +25,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <unistd.h>
 
 namespace {
 
@@ -479,12 +478,9 @@ void SearchForm::SetSearchEnabled(bool enabled)
     m_btnSearch->setEnabled(enabled);
 }
 
-bool SearchForm::DirectoryExists() const
+QString SearchForm::DirectoryProblem() const
 {
-    QString path = static_cast<QLineEdit*>(Control(IDC_DIRECTORY))->text();
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return !path.isEmpty() && ::access(QFile::encodeName(path).constData(), F_OK) == 0;
+    return StartDirectoryProblem(static_cast<QLineEdit*>(Control(IDC_DIRECTORY))->text(), QDir::homePath());
 }
 
 void SearchForm::OnFieldChanged()

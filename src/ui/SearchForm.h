@@ -72,8 +72,9 @@ public:
     void OnSelchangeRelativeDate();
     // The tip of control id; empty for none. The size fields may show 209 or 210.
     QString OnToolTipText(int id);
-    // The directory edit's current text names something that exists.
-    bool DirectoryExists() const;
+    // Why a search cannot start from the directory edit's current text;
+    // empty when it can.
+    QString DirectoryProblem() const;
 
     // Tests replace the clock of the relative dates, the folder picker and
     // the message box.

@@ -165,9 +165,13 @@ TEST_F(CMainFrameTest, CountsAreGroupedAndNeverCutOff)
 TEST_F(CMainFrameTest, CommandsAskTheViews)
 {
     TempTree tree;
+    edit(SearchForm::IDC_DIRECTORY)->setText(tree.path(QStringLiteral("fehlt")));
     EXPECT_FALSE(enabled(ID_START_SEARCH));
+    EXPECT_EQ(paneTexts()[0], QStringLiteral("Suchen ist nicht möglich: Das Verzeichnis \"%1\" gibt es nicht.")
+                                  .arg(tree.path(QStringLiteral("fehlt"))));
     edit(SearchForm::IDC_DIRECTORY)->setText(tree.root());
     EXPECT_TRUE(enabled(ID_START_SEARCH));
+    EXPECT_EQ(paneTexts()[0], QStringLiteral("Bereit"));
     EXPECT_TRUE(frame.GetSearchForm()->Control(SearchForm::IDC_SEARCH)->isEnabled());
     EXPECT_FALSE(enabled(ID_CANCEL_RUN));
 

@@ -1,7 +1,9 @@
 #include "ui/SearchForm.h"
 #include "document/CVaremoDoc.h"
 #include "ui/EditCommands.h"
+#include "ui/StartDirectoryProblem.h"
 #include "ui/TipText.h"
+#include "util/GetSystemErrorText.h"
 
 #include "UiTestSupport.h"
 #include "support/QtTestEnvironment.h"
@@ -17,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <cerrno>
 
 namespace {
 
@@ -76,25 +80,43 @@ TEST_F(SearchFormTest, TabFollowsTheTemplateOrder)
                                    "1010", "1011", "1013", "2002", "1015", "2003", "1016", "1024", "2012"}));
 }
 
-// The frame enables "Suchen" while no run is busy and the directory exists;
-// the other controls stay usable during a run.
+// "Suchen" is grey, and the status bar says why, unless the directory text
+// names a directory: "~" is home, spaces around it do not count, a link to
+// a directory will do. The other controls stay usable during a run.
 TEST_F(SearchFormTest, DirectoryTextDecidesWhetherASearchCanStart)
 {
     TempTree tree;
     const QString file = tree.file(QStringLiteral("a.txt"));
+    tree.file(QStringLiteral("sub/b.txt"));
+    tree.symlink(QStringLiteral("zu-sub"), "sub");
+    tree.symlink(QStringLiteral("schleife"), "schleife");
+    const QString prefix = QStringLiteral("Suchen ist nicht möglich: ");
     const struct
     {
         QString text;
-        bool enabled;
+        QString problem;
     } cases[] = {
-        {QString(), false},          {tree.path(QStringLiteral("missing")), false},
-        {tree.root(), true},         {tree.root() + QStringLiteral("///"), true},
-        {QStringLiteral("/"), true}, {file, true},
+        {QString(), prefix + "Bitte ein Startverzeichnis angeben."},
+        {QStringLiteral("  \t"), prefix + "Bitte ein Startverzeichnis angeben."},
+        {tree.path("missing"), prefix + "Das Verzeichnis \"" + tree.path("missing") + "\" gibt es nicht."},
+        {file + "/x", prefix + "Das Verzeichnis \"" + file + "/x\" gibt es nicht."},
+        {file, prefix + "\"" + file + "\" ist kein Verzeichnis."},
+        {tree.path("schleife"),
+         prefix + "\"" + tree.path("schleife") + "\" ist nicht erreichbar (" + GetSystemErrorText(ELOOP) + ")."},
+        {tree.root(), QString()},
+        {tree.root() + QStringLiteral("///"), QString()},
+        {QStringLiteral("  ") + tree.root() + QStringLiteral(" "), QString()},
+        {QStringLiteral("~"), QString()},
+        {QStringLiteral("~/sub"), QString()},
+        {QStringLiteral("~/fehlt"), prefix + "Das Verzeichnis \"" + tree.path("fehlt") + "\" gibt es nicht."},
+        {tree.path("zu-sub"), QString()},
+        {QStringLiteral("/"), QString()},
     };
     for (const auto& row : cases) {
-        edit(SearchForm::IDC_DIRECTORY)->setText(row.text);
-        EXPECT_EQ(view.DirectoryExists(), row.enabled) << row.text.toStdString();
+        EXPECT_EQ(StartDirectoryProblem(row.text, tree.root()), row.problem) << row.text.toStdString();
     }
+    edit(SearchForm::IDC_DIRECTORY)->setText(file);
+    EXPECT_EQ(view.DirectoryProblem(), prefix + "\"" + file + "\" ist kein Verzeichnis.");
     view.SetSearchEnabled(false);
     EXPECT_FALSE(view.Control(SearchForm::IDC_SEARCH)->isEnabled());
     for (int id :
