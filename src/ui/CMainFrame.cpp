@@ -344,11 +344,14 @@ void CMainFrame::FitFormPane()
     m_nFittedFormHeight = m_wndSplitter->sizes().constFirst();
 }
 
+// The first showing also puts the focus into the form's first field.
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!std::exchange(m_bPaneHeightsSet, true))
-        SetInitialPaneHeights();
+    if (std::exchange(m_bPaneHeightsSet, true))
+        return;
+    SetInitialPaneHeights();
+    m_pSearchForm->Control(SearchForm::IDC_FILE_NAMES)->setFocus(Qt::OtherFocusReason);
 }
 
 // The recent files stand between the two separators; with none, a greyed

@@ -402,6 +402,7 @@ void SearchForm::SetNewDocumentDefaults()
 {
     CFormValues values;
     values.m_bSubdirectories = true;
+    values.m_strDirectory = QDir::homePath();
     RelativeDateRange(0, m_now(), values.m_dateFrom, values.m_dateTo);
     FillCombos();
     m_doc.SetForm(values);

@@ -18,6 +18,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -349,6 +350,7 @@ TEST_F(CMainFrameTest, ThreePanesAndTheBarsToggle)
     frame.resize(1024, 700);
     frame.show();
     QApplication::processEvents();
+    EXPECT_EQ(frame.focusWidget(), frame.GetSearchForm()->Control(SearchForm::IDC_FILE_NAMES));
     ASSERT_EQ(frame.GetSplitter()->count(), 3);
     const QList<int> sizes = frame.GetSplitter()->sizes();
     EXPECT_GE(sizes[0], 186);
@@ -526,7 +528,7 @@ TEST_F(CMainFrameTest, NewDuringARunCancelsItAndActsAfterwards)
     });
     EXPECT_TRUE(busyInside);
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QString());
+    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QDir::homePath());
 }
 
 TEST_F(CMainFrameTest, OpeningDuringARunWaitsForItsEnd)

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,9 +49,10 @@ protected:
 
 TEST_F(SearchFormTest, NewDocumentShowsTheDefaults)
 {
-    for (int id : {SearchForm::IDC_FILE_NAMES, SearchForm::IDC_SEARCH_STRINGS, SearchForm::IDC_DIRECTORY,
-                   SearchForm::IDC_SIZE_FROM, SearchForm::IDC_SIZE_TO})
+    for (int id : {SearchForm::IDC_FILE_NAMES, SearchForm::IDC_SEARCH_STRINGS, SearchForm::IDC_SIZE_FROM,
+                   SearchForm::IDC_SIZE_TO})
         EXPECT_EQ(edit(id)->text(), QString()) << id;
+    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QDir::homePath());
     EXPECT_TRUE(check(SearchForm::IDC_SUBDIRECTORIES)->isChecked());
     for (int id : {SearchForm::IDC_CASE_SENSITIVE, SearchForm::IDC_DUPLICATES, SearchForm::IDC_UNICODE,
                    SearchForm::IDC_DIRECTORY_NAMES, SearchForm::IDC_USE_DATE, SearchForm::IDC_USE_SIZE})
@@ -356,10 +358,10 @@ TEST_F(SearchFormTest, DocumentRoundTripThroughTheControls)
     ASSERT_TRUE(reader.OnOpenDocument(copy));
     EXPECT_EQ(reader.Form().m_strFileNames, QStringLiteral("*.md"));
 
-    // A new document resets the form.
+    // A new document resets the form; its directory is home.
     doc.SetModifiedFlag(false);
     ASSERT_TRUE(doc.NewDocument());
-    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QString());
+    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QDir::homePath());
     EXPECT_TRUE(check(SearchForm::IDC_SUBDIRECTORIES)->isChecked());
 }
 
