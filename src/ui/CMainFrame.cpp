@@ -23,6 +23,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -73,11 +74,31 @@ QStringList localFiles(const QMimeData* data)
     return paths;
 }
 
-// The desktop's icon where its theme has one, else our own drawing.
-QIcon CommandIcon(const char* themeName, const char* fallback)
+// The tool bar's buttons in order; 0 for a separator.
+const struct ToolButton
 {
-    return QIcon::fromTheme(QString::fromLatin1(themeName),
-                            QIcon(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(fallback))));
+    int id;
+    const char* themeName;
+    const char* fallback;
+} TOOL_BUTTONS[] = {
+    {ID_FILE_NEW, "document-new", "new"},      {ID_FILE_OPEN, "document-open", "open"},
+    {ID_FILE_SAVE, "document-save", "save"},   {0, nullptr, nullptr},
+    {ID_EDIT_CUT, "edit-cut", "cut"},          {ID_EDIT_COPY, "edit-copy", "copy"},
+    {ID_EDIT_PASTE, "edit-paste", "paste"},    {0, nullptr, nullptr},
+    {ID_START_SEARCH, "edit-find", "search"},  {ID_SORT, "view-sort-ascending", "sort"},
+    {ID_CANCEL_RUN, "process-stop", "cancel"}, {0, nullptr, nullptr},
+    {ID_APP_ABOUT, "help-about", "about"},
+};
+
+// The desktop's icon where its theme has one, else our own drawing; on a
+// dark palette the light variant where there is one.
+QIcon CommandIcon(const ToolButton& button, const QPalette& palette)
+{
+    const QString name = QString::fromLatin1(button.fallback);
+    const bool dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    const QString darkVariant = QStringLiteral(":/icons/dark/%1.png").arg(name);
+    const QString own = dark && QFile::exists(darkVariant) ? darkVariant : QStringLiteral(":/icons/%1.png").arg(name);
+    return QIcon::fromTheme(QString::fromLatin1(button.themeName), QIcon(own));
 }
 
 } // namespace
@@ -215,32 +236,34 @@ void CMainFrame::CreateToolBar()
     m_wndToolBar->setObjectName(QStringLiteral("128"));
     m_wndToolBar->setMovable(false);
     m_wndToolBar->setIconSize(QSize(16, 16));
-    const struct
-    {
-        int id;
-        const char* themeName;
-        const char* fallback;
-    } buttons[] = {
-        {ID_FILE_NEW, "document-new", "new"},    {ID_FILE_OPEN, "document-open", "open"},
-        {ID_FILE_SAVE, "document-save", "save"}, {0, nullptr, nullptr},
-        {ID_EDIT_CUT, "edit-cut", "cut"},        {ID_EDIT_COPY, "edit-copy", "copy"},
-        {ID_EDIT_PASTE, "edit-paste", "paste"},  {0, nullptr, nullptr},
-        {ID_START_SEARCH, "edit-find", "search"}, {ID_SORT, "view-sort-ascending", "sort"},
-        {ID_CANCEL_RUN, "process-stop", "cancel"}, {0, nullptr, nullptr},
-        {ID_APP_ABOUT, "help-about", "about"},
-    };
-    for (const auto& button : buttons) {
+    for (const ToolButton& button : TOOL_BUTTONS) {
         if (button.id == 0) {
             m_wndToolBar->addSeparator();
             continue;
         }
         QAction* action = Action(button.id);
-        action->setIcon(CommandIcon(button.themeName, button.fallback));
         m_wndToolBar->addAction(action);
         QWidget* widget = m_wndToolBar->widgetForAction(action);
         widget->setObjectName(action->objectName());
         widget->setAccessibleName(action->toolTip().isEmpty() ? action->text().remove(u'&') : action->toolTip());
     }
+    SetToolBarIcons();
+}
+
+void CMainFrame::SetToolBarIcons()
+{
+    for (const ToolButton& button : TOOL_BUTTONS) {
+        if (button.id != 0)
+            Action(button.id)->setIcon(CommandIcon(button, palette()));
+    }
+}
+
+// A new palette (a dark one, say) gets icons that stay readable on it.
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        SetToolBarIcons();
 }
 
 void CMainFrame::CreateStatusBar()

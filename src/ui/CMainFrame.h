@@ -80,6 +80,7 @@ public:
     QProgressBar* GetProgressBar() const { return m_pProgress; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -92,6 +93,7 @@ private:
     void CreateFileMenu();
     void CreateMenus();
     void CreateToolBar();
+    void SetToolBarIcons();
     void CreateStatusBar();
     void CreateClient();
     void CreateListPanes();

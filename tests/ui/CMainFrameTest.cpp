@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -318,6 +319,36 @@ TEST_F(CMainFrameTest, ToolBarButtonsInOrderAndNeverEmpty)
     }
     EXPECT_EQ(ids, (QStringList{"57600", "57601", "57603", "-", "57635", "57634", "57637", "-", "32771", "32774",
                                 "32772", "-", "57664"}));
+}
+
+// On a dark palette our own line icons are drawn light.
+TEST_F(CMainFrameTest, ToolBarIconsStayReadableOnADarkPalette)
+{
+    if (QIcon::hasThemeIcon(QStringLiteral("edit-cut")))
+        GTEST_SKIP() << "the desktop's icon theme draws the icons";
+    const auto lightness = [this](int id) {  // of the icon's opaque pixels
+        const QImage image = frame.Action(id)->icon().pixmap(16, 16).toImage();
+        int sum = 0;
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (colour.alpha() > 128) {
+                    sum += colour.lightness();
+                    ++count;
+                }
+            }
+        }
+        return count ? sum / count : 0;
+    };
+    for (int id : {ID_EDIT_CUT, ID_SORT})
+        EXPECT_LT(lightness(id), 100) << id;
+    QPalette dark = frame.palette();
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    frame.setPalette(dark);
+    for (int id : {ID_EDIT_CUT, ID_SORT})
+        EXPECT_GT(lightness(id), 150) << id;
 }
 
 TEST_F(CMainFrameTest, ControlsAreFoundByIdAndName)
