@@ -496,9 +496,12 @@ void CMainFrame::OnDeleteMarked()
     m_pResultList->OnDeleteMarked();
 }
 
+// The dialog starts from the list's order where a header click made it.
 void CMainFrame::OnSort()
 {
     CDlgSortieren dialog(m_doc.GetSortSettings(), this);
+    if (const SortKey* keys = m_pResultList->HeaderSortKeys())
+        dialog.ShowKeys(keys);
     if (dialog.exec() == QDialog::Accepted)
         m_pResultList->SortBy(dialog.Keys());
 }

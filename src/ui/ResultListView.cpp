@@ -87,6 +87,7 @@ void ResultListView::OnInitialUpdate()
     m_pWidener->ResetToTitles();
     horizontalHeader()->setSortIndicatorShown(false);
     m_nColumnOrder.fill(1);
+    m_headerKeys.clear();
 }
 
 void ResultListView::DeleteAllRows()
@@ -242,11 +243,13 @@ void ResultListView::OnColumnClick(int column)
         return;
     const SortKey keys[] = {{column, m_nColumnOrder[static_cast<std::size_t>(column)]}, {SORT_END, 1}};
     SortBy(keys);
+    m_headerKeys.assign(std::begin(keys), std::end(keys));
     m_nColumnOrder[static_cast<std::size_t>(column)] *= -1;
 }
 
 void ResultListView::SortBy(const SortKey* keys)
 {
+    m_headerKeys.clear();
     m_pModel->Sort(keys);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CView.h"
+#include "model/SortKey.h"
 #include "util/FileLauncher.h"
 
 #include <QByteArray>
@@ -16,7 +17,6 @@ class CVaremoDoc;
 class ColumnWidener;
 class QMenu;
 class ResultTableModel;
-struct SortKey;
 
 // The result list: one row per reported result, eight columns, sortable by
 // header click or key list, with reveal, open as text and delete on the
@@ -57,6 +57,9 @@ public:
 
     // The state of a header click per column: +1 next click ascending.
     const std::array<int, 10>& ColumnOrder() const { return m_nColumnOrder; }
+    // The key list of the header click that ordered the list; null when a
+    // key list of its own (the dialog's, the run's) did, or none.
+    const SortKey* HeaderSortKeys() const { return m_headerKeys.empty() ? nullptr : m_headerKeys.data(); }
 
 signals:
     // The status bar's file count (the frame's SetFileCount).
@@ -95,6 +98,7 @@ private:
     ResultTableModel* m_pModel;
     ColumnWidener* m_pWidener;
     std::array<int, 10> m_nColumnOrder {};
+    std::vector<SortKey> m_headerKeys;  // of the last header click, while it orders the list
     AskYesNo m_askYesNo;
     ShowError m_showError;
 };

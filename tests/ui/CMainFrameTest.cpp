@@ -3,6 +3,7 @@
 #include "framework/CRecentFileList.h"
 #include "framework/StringTable.h"
 #include "model/SortKey.h"
+#include "ui/CDlgSortieren.h"
 #include "ui/CMyStatusBar.h"
 #include "ui/CommandIds.h"
 #include "ui/ResultListView.h"
@@ -18,6 +19,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -319,6 +322,41 @@ TEST_F(CMainFrameTest, ToolBarButtonsInOrderAndNeverEmpty)
     }
     EXPECT_EQ(ids, (QStringList{"57600", "57601", "57603", "-", "57635", "57634", "57637", "-", "32771", "32774",
                                 "32772", "-", "57664"}));
+}
+
+// After a header click the sort dialog starts from that order; after the
+// dialog's sort the header shows the arrow of its first key.
+TEST_F(CMainFrameTest, SortDialogStartsFromAHeaderClickAndItsSortShowsTheArrow)
+{
+    ResultListView* list = frame.GetResultList();
+    list->Rows().AppendRows({MakeRow("/d/b", 2), MakeRow("/d/a", 1), MakeRow("/d/c", 3)});
+    QHeaderView* header = list->horizontalHeader();
+    for (int click = 0; click < 2; ++click) {  // ascending, then descending
+        emit header->sectionClicked(COL_SIZE);
+        ASSERT_TRUE(WaitUntil([list] { return !list->Rows().isSorting(); }));
+    }
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<CDlgSortieren*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (const char* id : {"1018", "1019", "1020", "1021"}) {
+            auto* widget = dialog->findChild<QWidget*>(id);
+            if (auto* combo = qobject_cast<QComboBox*>(widget))
+                shown.append(combo->currentText());
+            else
+                shown.append(static_cast<QCheckBox*>(widget)->isChecked() ? "+" : "-");
+        }
+        dialog->findChild<QComboBox*>("1018")->setCurrentText(QStringLiteral("Dateiname"));
+        dialog->findChild<QCheckBox*>("1019")->setChecked(true);
+        dialog->accept();
+    });
+    frame.Action(ID_SORT)->trigger();
+    EXPECT_EQ(shown, (QStringList {"Dateigröße in Bytes", "-", "", "+"}));
+    ASSERT_TRUE(WaitUntil([list] { return !list->Rows().isSorting(); }));
+    EXPECT_EQ(list->Rows().Row(0).m_strName, QStringLiteral("a"));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), COL_FILENAME);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 // On a dark palette our own line icons are drawn light.
