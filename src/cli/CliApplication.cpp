@@ -38,7 +38,7 @@ void onInterrupt(int)
 class InterruptScope
 {
 public:
-    explicit InterruptScope(std::stop_source stop)
+    explicit InterruptScope(const std::stop_source& stop)
     {
         if (::pipe2(m_pipe, O_CLOEXEC) != 0)
             return;  // without a pipe Ctrl+C simply ends the program

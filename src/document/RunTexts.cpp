@@ -23,7 +23,7 @@ QString failureText(const ReadFailure& failure, const QString& path)
 
 QString RunErrorText(const RunError& error)
 {
-    const QString reason = failureText(error.failure, error.path);
+    QString reason = failureText(error.failure, error.path);
     switch (error.stage) {
     case RunError::Stage::Walk: return reason;
     case RunError::Stage::Content:

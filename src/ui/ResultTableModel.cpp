@@ -2,6 +2,7 @@
 
 #include "framework/StringTable.h"
 #include "model/CompareRows.h"
+#include "platform/ThreadPriority.h"
 
 #include <QMetaObject>
 
@@ -35,8 +36,6 @@ ResultTableModel::~ResultTableModel()
 {
     if (m_sortThread.joinable())
         m_sortThread.join();
-    if (m_retirer.joinable())
-        m_retirer.join();
 }
 
 void ResultTableModel::AppendRows(std::vector<ResultRow> rows)
@@ -46,11 +45,17 @@ void ResultTableModel::AppendRows(std::vector<ResultRow> rows)
     const int first = RowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     Rows& to = isSorting() ? m_tail : *m_rows;
-    if (to.empty())
+    if (to.empty() && to.capacity() < rows.size())
         to = std::move(rows);
     else
         to.insert(to.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
+}
+
+void ResultTableModel::ReserveWhileEmpty(std::size_t rows)
+{
+    if (RowCount() == 0 && !isSorting())
+        m_rows->reserve(rows);
 }
 
 const ResultRow& ResultTableModel::Row(int row) const
@@ -144,10 +149,16 @@ void ResultTableModel::FollowSelections(const std::vector<std::uint32_t>& order)
     changePersistentIndexList(before, after);
 }
 
-// A million rows take long to free: another thread does it.
+// A million rows take long to free: a thread of their own does it. It holds
+// nothing but the rows and is never waited for, so the window never waits
+// either (a join would, while an earlier set is still being freed).
 void ResultTableModel::Retire(std::shared_ptr<Rows> rows)
 {
-    m_retirer = std::jthread([rows = std::move(rows)]() mutable { rows.reset(); });
+    if (!rows->empty())
+        std::thread([rows = std::move(rows)]() mutable {
+            LowerThreadPriority();
+            rows.reset();
+        }).detach();
 }
 
 ResultTableModel::Rows& ResultTableModel::EditRows()

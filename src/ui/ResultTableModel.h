@@ -27,6 +27,9 @@ public:
     ~ResultTableModel() override;
 
     void AppendRows(std::vector<ResultRow> rows);
+    // Room for that many rows while the list is empty, so that a million
+    // rows come in without the set moving to a larger block on the way.
+    void ReserveWhileEmpty(std::size_t rows);
     // Removes every row and gives their memory back; forgets the start
     // directory.
     void Clear();
@@ -75,5 +78,4 @@ private:
     unsigned m_generation = 0;
     bool m_bResortAfter = false;
     std::jthread m_sortThread;
-    std::jthread m_retirer;  // frees rows that are no longer shown
 };

@@ -4,6 +4,7 @@
 #include "engine/CSearchRun.h"
 #include "engine/RunSink.h"
 #include "model/CSearchErgebnis.h"
+#include "platform/ThreadPriority.h"
 #include "ui/ErrorTableModel.h"
 #include "ui/ResultTableModel.h"
 
@@ -11,6 +12,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <iterator>
 #include <mutex>
@@ -20,7 +22,10 @@
 namespace {
 
 // Rows inserted into a list at a time: a slice may end between two pieces.
-constexpr std::size_t ROW_PIECE = 128;
+constexpr std::size_t ROW_PIECE = 1024;
+// Reports of rows join the one before while it holds fewer than this: the
+// window's thread waits for the lock while rows are moved under it.
+constexpr std::size_t BATCH_LIMIT = 4096;
 
 struct Status
 {
@@ -106,7 +111,8 @@ private:
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_events.empty()) {
-                if (auto* last = std::get_if<Rows>(&m_events.back().what)) {
+                auto* last = std::get_if<Rows>(&m_events.back().what);
+                if (last && last->size() + rows.size() <= BATCH_LIMIT) {
                     last->insert(last->end(), std::make_move_iterator(rows.begin()),
                                  std::make_move_iterator(rows.end()));
                     return;
@@ -150,6 +156,7 @@ void SearchController::Start(const SearchQuery& query, int workerThreads)
         return;
     m_bBusy = true;
     m_thread = std::jthread([this, query, workerThreads, ticks = m_ticks](std::stop_token stop) {
+        LowerThreadPriority();  // its readers inherit it
         CSearchRun run(*m_sink);
         run.setTickSource(ticks);
         run.setWorkerThreads(workerThreads);
@@ -198,8 +205,9 @@ bool SearchController::Handle(Event& event)
 {
     if (auto* rows = std::get_if<std::vector<ResultRow>>(&event.what)) {
         const std::size_t end = std::min(rows->size(), m_nTaken + ROW_PIECE);
-        m_results.AppendRows(std::vector<ResultRow>(std::make_move_iterator(rows->begin() + m_nTaken),
-                                                    std::make_move_iterator(rows->begin() + end)));
+        const auto first = rows->begin() + static_cast<std::ptrdiff_t>(m_nTaken);
+        const auto last = rows->begin() + static_cast<std::ptrdiff_t>(end);
+        m_results.AppendRows(std::vector<ResultRow>(std::make_move_iterator(first), std::make_move_iterator(last)));
         m_nTaken = end;
         return m_nTaken == rows->size();
     }
@@ -215,6 +223,8 @@ bool SearchController::Handle(Event& event)
     } else if (const auto* count = std::get_if<EntryCount>(&event.what)) {
         emit entryCountChanged(count->entries);
     } else if (const auto* phase = std::get_if<PhaseStart>(&event.what)) {
+        // The phase's items are the most results it can report.
+        m_results.ReserveWhileEmpty(static_cast<std::size_t>(phase->total));
         emit phaseStarted(phase->phase, phase->total);
     } else if (const auto* progress = std::get_if<Progress>(&event.what)) {
         emit progressChanged(progress->done, progress->total);
