@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
@@ -38,6 +39,8 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -352,17 +355,21 @@ int CMainFrame::FittedFormHeight() const
     return std::max(0, std::min(needed, height - LIST_MIN_HEIGHT - ERROR_PANE_MIN_HEIGHT));
 }
 
-// A new width changes the height the form needs. The pane follows, taking
-// from the result list or giving to it, unless the user has moved its
+// A new width changes the height the form needs. The pane follows, giving
+// to the result list or taking from it, and from the error list once the
+// result list is down to LIST_MIN_HEIGHT; unless the user has moved its
 // splitter bar since it was last fitted.
 void CMainFrame::FitFormPane()
 {
     QList<int> sizes = m_wndSplitter->sizes();
     if (!m_bPaneHeightsSet || sizes[0] != m_nFittedFormHeight)
         return;
-    const int delta = std::min(FittedFormHeight() - sizes[0], sizes[1]);
-    sizes[0] += delta;
-    sizes[1] -= delta;
+    const int grow = FittedFormHeight() - sizes[0];
+    const int fromErrors =
+        std::clamp(grow - (sizes[1] - LIST_MIN_HEIGHT), 0, std::max(0, sizes[2] - ERROR_PANE_MIN_HEIGHT));
+    sizes[0] += grow;
+    sizes[1] -= grow - fromErrors;
+    sizes[2] -= fromErrors;
     m_wndSplitter->setSizes(sizes);
     m_nFittedFormHeight = m_wndSplitter->sizes().constFirst();
 }
@@ -574,8 +581,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pFormPane && event->type() == QEvent::Resize) {
         const auto* resize = static_cast<QResizeEvent*>(event);
+        // Later: the splitter may still be placing the panes below, over
+        // any sizes set now (seen on X11 when the window is resized).
         if (resize->size().width() != resize->oldSize().width())
-            FitFormPane();
+            QMetaObject::invokeMethod(this, &CMainFrame::FitFormPane, Qt::QueuedConnection);
     }
     if (watched == m_wndSplitter && m_nSplitHandle != 0) {
         if (event->type() == QEvent::KeyPress)

@@ -446,6 +446,7 @@ TEST_F(CMainFrameTest, FormFitsTheWindowAtCommonSizes)
     const QSize available = frame.screen()->availableGeometry().size();
     EXPECT_TRUE(frame.size().boundedTo(available) == frame.size());
     EXPECT_TRUE(frame.minimumSizeHint().boundedTo(available) == frame.minimumSizeHint());
+    frame.resize(921, 630);  // a first window too narrow for the groups side by side
     frame.show();
     auto* pane = qobject_cast<QScrollArea*>(frame.GetSplitter()->widget(0));
     ASSERT_NE(pane, nullptr);
@@ -463,6 +464,9 @@ TEST_F(CMainFrameTest, FormFitsTheWindowAtCommonSizes)
             EXPECT_TRUE(frame.rect().contains(QRect(control->mapTo(&frame, QPoint()), control->size()))) << id;
         }
         EXPECT_GE(frame.GetSplitter()->sizes()[1], 100);  // the results keep room
+        // No empty band below the form once it has got narrower or wider.
+        EXPECT_LE(frame.GetSplitter()->sizes()[0],
+                  std::max(186, frame.GetSearchForm()->heightForWidth(pane->viewport()->width())));
     }
     frame.hide();
 }
