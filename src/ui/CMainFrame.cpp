@@ -26,18 +26,19 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMetaObject>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QProgressBar>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -46,7 +47,6 @@ namespace {
 
 constexpr int FORM_PANE_HEIGHT = 186;
 constexpr int ERROR_PANE_HEIGHT = 150;
-constexpr int ERROR_PANE_MIN_HEIGHT = 50;
 constexpr int LIST_MIN_HEIGHT = 100;
 constexpr int SPLIT_STEP = 8;
 
@@ -120,11 +120,15 @@ CMainFrame::CMainFrame(CVaremoDoc& doc, CRecentFileList& recentFiles)
     SetInitialSize();
 }
 
-// Wide enough for the form's groups side by side where the screen allows;
-// a tenth of the screen stays free for the window's frame and the panels.
+// Wide enough for the form's groups side by side where the screen allows.
+// The panels are already outside the available area; on a small screen
+// (a scaled one, say) the window takes all of its height but the frame's,
+// as the form needs every line of it.
 void CMainFrame::SetInitialSize()
 {
-    const QSize room = screen()->availableGeometry().size() * 9 / 10;
+    const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const QSize room =
+        screen()->availableGeometry().size() - QSize(border, border + style()->pixelMetric(QStyle::PM_TitleBarHeight));
     resize(std::min(std::max(1000, m_pSearchForm->sizeHint().width()), room.width()), std::min(780, room.height()));
 }
 
@@ -291,11 +295,14 @@ void CMainFrame::CreateClient()
     m_pFormPane->setWidget(m_pSearchForm);
     m_pFormPane->setWidgetResizable(true);
     m_pFormPane->setFrameShape(QFrame::NoFrame);
-    m_pFormPane->installEventFilter(this);
     m_wndSplitter->addWidget(m_pFormPane);
     CreateListPanes();
     ConnectController();
     m_wndSplitter->installEventFilter(this);
+    connect(m_wndSplitter, &QSplitter::splitterMoved, this, [this](int, int handle) {
+        if (handle == 1)
+            m_bFormPaneMoved = true;
+    });
     setCentralWidget(m_wndSplitter);
 }
 
@@ -308,6 +315,10 @@ void CMainFrame::CreateListPanes()
     connect(m_pResultList, &ResultListView::fileCountChanged, this, &CMainFrame::SetFileCount);
     m_wndSplitter->addWidget(m_pResultList);
     m_wndSplitter->addWidget(m_pErrorList);
+    // On a small screen the form's lines come first: the error list may
+    // shrink to its header, and the status bar still counts the errors.
+    m_pErrorList->setMinimumHeight(m_pErrorList->horizontalHeader()->sizeHint().height()
+                                   + 2 * m_pErrorList->frameWidth());
     m_wndSplitter->setStretchFactor(1, 1);  // a taller window gives its height to the results
     m_pController = new SearchController(m_pResultList->Rows(), m_pErrorList->Rows(), this);
     // Delete removes files only while the result list has the focus, never
@@ -336,42 +347,45 @@ void CMainFrame::ConnectController()
 }
 
 // The form pane is as high as the form needs, so it shows without scroll
-// bars; the error list takes up to half of what is left.
+// bars; the error list takes up to half of what is left, and less where the
+// result list would get less than LIST_MIN_HEIGHT.
 void CMainFrame::SetInitialPaneHeights()
 {
     const int height = m_wndSplitter->height() - 2 * m_wndSplitter->handleWidth();
     const int form = FittedFormHeight();
-    const int errors = std::min(ERROR_PANE_HEIGHT, (height - form) / 2);
+    const int rest = height - form;
+    const int least = m_pErrorList->minimumHeight();
+    const int errors =
+        std::clamp(rest - LIST_MIN_HEIGHT, least, std::max(least, std::min(ERROR_PANE_HEIGHT, rest / 2)));
     m_wndSplitter->setSizes({form, std::max(0, height - form - errors), errors});
-    m_nFittedFormHeight = m_wndSplitter->sizes().constFirst();
 }
 
 // At least the pane's first height and what the form needs at the pane's
-// width; never so much that the result list has less than LIST_MIN_HEIGHT.
+// width; never so much that the result list has less than LIST_MIN_HEIGHT
+// or the error list less than its header.
 int CMainFrame::FittedFormHeight() const
 {
     const int height = m_wndSplitter->height() - 2 * m_wndSplitter->handleWidth();
     const int needed = std::max(FORM_PANE_HEIGHT, m_pSearchForm->heightForWidth(m_pFormPane->width()));
-    return std::max(0, std::min(needed, height - LIST_MIN_HEIGHT - ERROR_PANE_MIN_HEIGHT));
+    return std::max(0, std::min(needed, height - LIST_MIN_HEIGHT - m_pErrorList->minimumHeight()));
 }
 
-// A new width changes the height the form needs. The pane follows, giving
-// to the result list or taking from it, and from the error list once the
-// result list is down to LIST_MIN_HEIGHT; unless the user has moved its
-// splitter bar since it was last fitted.
+// A new width changes the height the form needs, a new height what is left
+// for the lists. The pane follows, giving to the result list or taking from
+// it, and from the error list once the result list is down to
+// LIST_MIN_HEIGHT; unless the user has moved its splitter bar.
 void CMainFrame::FitFormPane()
 {
     QList<int> sizes = m_wndSplitter->sizes();
-    if (!m_bPaneHeightsSet || sizes[0] != m_nFittedFormHeight)
+    if (!m_bPaneHeightsSet || m_bFormPaneMoved)
         return;
     const int grow = FittedFormHeight() - sizes[0];
     const int fromErrors =
-        std::clamp(grow - (sizes[1] - LIST_MIN_HEIGHT), 0, std::max(0, sizes[2] - ERROR_PANE_MIN_HEIGHT));
+        std::clamp(grow - (sizes[1] - LIST_MIN_HEIGHT), 0, std::max(0, sizes[2] - m_pErrorList->minimumHeight()));
     sizes[0] += grow;
     sizes[1] -= grow - fromErrors;
     sizes[2] -= fromErrors;
     m_wndSplitter->setSizes(sizes);
-    m_nFittedFormHeight = m_wndSplitter->sizes().constFirst();
 }
 
 // The first showing also puts the focus into the form's first field.
@@ -571,6 +585,8 @@ void CMainFrame::EndSplitMode(bool keep)
 {
     if (!keep)
         m_wndSplitter->setSizes(m_splitSizesBefore);
+    else if (m_wndSplitter->sizes().constFirst() != m_splitSizesBefore.constFirst())
+        m_bFormPaneMoved = true;
     m_nSplitHandle = 0;
     m_wndSplitter->releaseKeyboard();
     SetStatusText(LoadString(IDS_IDLE_MESSAGE));
@@ -579,13 +595,10 @@ void CMainFrame::EndSplitMode(bool keep)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pFormPane && event->type() == QEvent::Resize) {
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        // Later: the splitter may still be placing the panes below, over
-        // any sizes set now (seen on X11 when the window is resized).
-        if (resize->size().width() != resize->oldSize().width())
-            QMetaObject::invokeMethod(this, &CMainFrame::FitFormPane, Qt::QueuedConnection);
-    }
+    // Later: the splitter may still be placing its panes, over any sizes
+    // set now (seen on X11 when the window is resized).
+    if (watched == m_wndSplitter && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &CMainFrame::FitFormPane, Qt::QueuedConnection);
     if (watched == m_wndSplitter && m_nSplitHandle != 0) {
         if (event->type() == QEvent::KeyPress)
             return OnSplitKey(static_cast<QKeyEvent*>(event)->key());

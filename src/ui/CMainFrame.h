@@ -131,7 +131,7 @@ private:
     QAction* m_pExitSeparator = nullptr;  // the recent files go before it
     QList<QAction*> m_recentActions;
     bool m_bPaneHeightsSet = false;
-    int m_nFittedFormHeight = -1;  // the form pane's height when it was last fitted
+    bool m_bFormPaneMoved = false;  // by the user: the form pane keeps its height
     QString m_strShownProblem;  // why "Suchen" is grey, as the status bar shows it
     int m_nSplitHandle = 0;  // 1 or 2 while "Teilen" moves a splitter bar
     QList<int> m_splitSizesBefore;

@@ -450,7 +450,8 @@ TEST_F(CMainFrameTest, FormFitsTheWindowAtCommonSizes)
     frame.show();
     auto* pane = qobject_cast<QScrollArea*>(frame.GetSplitter()->widget(0));
     ASSERT_NE(pane, nullptr);
-    for (const QSize size : {QSize(1280, 900), QSize(1024, 700), QSize(800, 600), QSize(1024, 700)}) {
+    // 960x508: a 1920x1080 screen at scale 2, less a title bar.
+    for (const QSize size : {QSize(1280, 900), QSize(1024, 700), QSize(800, 600), QSize(960, 508), QSize(1024, 700)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         frame.resize(size);
         QApplication::processEvents();
@@ -495,6 +496,38 @@ TEST_F(CMainFrameTest, SplitMovesTheBarsWithTheKeyboard)
     press(Qt::Key_Escape);
     EXPECT_EQ(frame.GetSplitter()->sizes(), after);
     EXPECT_EQ(paneTexts()[0], QStringLiteral("Bereit"));
+    frame.hide();
+}
+
+// Once the user has set the form pane's height, a new window size keeps it;
+// the error pane's bar alone does not count.
+TEST_F(CMainFrameTest, AFormPaneTheUserSizedKeepsItsHeight)
+{
+    frame.resize(1280, 900);
+    frame.show();
+    QApplication::processEvents();
+    const auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(frame.GetSplitter(), &event);
+    };
+    const auto formHeightAt = [this](QSize size) {
+        frame.resize(size);
+        QApplication::processEvents();
+        return frame.GetSplitter()->sizes()[0];
+    };
+    frame.Action(ID_WINDOW_SPLIT)->trigger();
+    press(Qt::Key_Tab);
+    press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    const int fitted = frame.GetSplitter()->sizes()[0];
+    EXPECT_GT(formHeightAt(QSize(800, 600)), fitted);  // the groups stack: still fitted
+
+    frame.Action(ID_WINDOW_SPLIT)->trigger();
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    const int chosen = frame.GetSplitter()->sizes()[0];
+    EXPECT_EQ(formHeightAt(QSize(1280, 900)), chosen);
+    EXPECT_EQ(formHeightAt(QSize(1024, 700)), chosen);
     frame.hide();
 }
 
