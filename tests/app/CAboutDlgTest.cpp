@@ -40,9 +40,11 @@ TEST(CAboutDlgTest, ShowsNameVersionAndBuildType)
             icon = label;
     }
     ASSERT_NE(icon, nullptr);
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.contains("GPL-3.0-or-later"); }));
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                            [](const QString& t) { return t.contains(CAboutDlg::DocumentationFolder().toHtmlEscaped()); }));
+    EXPECT_TRUE(
+        std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.contains("GPL-3.0-or-later"); }));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) {
+        return t.contains(CAboutDlg::DocumentationFolder().toHtmlEscaped());
+    }));
 }
 
 // A fixed-size dialog with no maximise button.

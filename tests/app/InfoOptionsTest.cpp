@@ -7,7 +7,8 @@ namespace {
 TEST(InfoOptionsTest, HelpAndVersionAreAnsweredBeforeTheWindow)
 {
     enum class Answer { None, Help, Version };
-    const struct {
+    const struct
+    {
         QStringList arguments;
         Answer answer;
     } cases[] = {
@@ -28,17 +29,13 @@ TEST(InfoOptionsTest, HelpAndVersionAreAnsweredBeforeTheWindow)
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const std::optional<QString> text = InfoOptionText(c.arguments);
         switch (c.answer) {
-        case Answer::None:
-            EXPECT_FALSE(text.has_value());
-            break;
+        case Answer::None: EXPECT_FALSE(text.has_value()); break;
         case Answer::Help:
             ASSERT_TRUE(text.has_value());
             EXPECT_TRUE(text->startsWith("Aufruf: varemo"));
             EXPECT_TRUE(text->contains("--version"));
             break;
-        case Answer::Version:
-            EXPECT_EQ(text, QString("Varemo 2.0.0.3\n"));
-            break;
+        case Answer::Version: EXPECT_EQ(text, QString("Varemo 2.0.0.3\n")); break;
         }
     }
 }
