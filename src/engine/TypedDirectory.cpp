@@ -2,7 +2,7 @@
 
 QString ResolveTypedDirectory(const QString& typed, const QString& home)
 {
-    const QString text = typed.trimmed();
+    QString text = typed.trimmed();
     if (text != u'~' && !text.startsWith(QLatin1String("~/")))
         return text;
     // Home "/" must not make "~/x" into "//x".

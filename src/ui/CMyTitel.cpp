@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 // The share of the highlight colour in the background.
@@ -48,7 +50,7 @@ CMyTitel::Colours CMyTitel::BannerColours(const QPalette& palette)
 {
     const QColor base = palette.color(QPalette::Base);
     const QColor highlight = palette.color(QPalette::Highlight);
-    const auto mix = [](int from, int to) { return static_cast<int>(from + (to - from) * TINT + 0.5); };
+    const auto mix = [](int from, int to) { return static_cast<int>(std::lround(from + (to - from) * TINT)); };
     const QColor background(mix(base.red(), highlight.red()), mix(base.green(), highlight.green()),
                             mix(base.blue(), highlight.blue()));
     return {background, palette.color(QPalette::Text)};

@@ -34,7 +34,7 @@ QLayoutItem* FlowLayout::takeAt(int index)
 }
 
 // A nested layout has no spacing of its own until one is set: the style's.
-int FlowLayout::Spacing() const
+int FlowLayout::ItemGap() const
 {
     if (spacing() >= 0)
         return spacing();
@@ -54,7 +54,7 @@ std::vector<FlowLayout::Row> FlowLayout::Rows(int width) const
         }
         rows.back().last = i;
         rows.back().height = std::max(rows.back().height, hint.height());
-        x += hint.width() + Spacing();
+        x += hint.width() + ItemGap();
     }
     return rows;
 }
@@ -66,7 +66,7 @@ int FlowLayout::heightForWidth(int width) const
     const std::vector<Row> rows = Rows(width - margins.left() - margins.right());
     for (const Row& row : rows)
         height += row.height;
-    return height + Spacing() * std::max(0, static_cast<int>(rows.size()) - 1);
+    return height + ItemGap() * std::max(0, static_cast<int>(rows.size()) - 1);
 }
 
 QSize FlowLayout::minimumSize() const
@@ -86,7 +86,7 @@ QSize FlowLayout::sizeHint() const
         width += item->sizeHint().width();
         height = std::max(height, item->sizeHint().height());
     }
-    width += Spacing() * std::max(0, count() - 1);
+    width += ItemGap() * std::max(0, count() - 1);
     const QMargins margins = contentsMargins();
     return QSize(width + margins.left() + margins.right(), height + margins.top() + margins.bottom());
 }
@@ -101,8 +101,8 @@ void FlowLayout::setGeometry(const QRect& rect)
         for (int i = row.first; i <= row.last; ++i) {
             const int width = i == row.last ? area.right() + 1 - x : m_items[i]->sizeHint().width();
             m_items[i]->setGeometry(QRect(x, y, width, row.height));
-            x += width + Spacing();
+            x += width + ItemGap();
         }
-        y += row.height + Spacing();
+        y += row.height + ItemGap();
     }
 }

@@ -39,7 +39,7 @@ private:
         int height;
     };
 
-    int Spacing() const;
+    int ItemGap() const;
     std::vector<Row> Rows(int width) const;
 
     QList<QLayoutItem*> m_items;

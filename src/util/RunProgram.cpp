@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -48,16 +49,17 @@ void WatchExit(pid_t child, ProgramEnded ended)
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     if (pidfd >= 0) {
         auto* notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read);
-        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pidfd, child, ended] {
-            notifier->setEnabled(false);
-            notifier->deleteLater();
-            ::close(pidfd);
-            Reap(child, ended, 0);
-        });
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                         [notifier, pidfd, child, ended = std::move(ended)] {
+                             notifier->setEnabled(false);
+                             notifier->deleteLater();
+                             ::close(pidfd);
+                             Reap(child, ended, 0);
+                         });
         return;
     }
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, child, ended] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, child, ended = std::move(ended)] {
         if (!Reap(child, ended, WNOHANG))
             return;
         timer->stop();
