@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the tool bar's fallback icons (16x16 PNG) with ImageMagick. They show
 # where the desktop's icon theme lacks a name; run again after changing one.
+# The line icons have a variant in dark/ with light strokes for dark palettes.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 draw() { /usr/bin/convert -size 16x16 xc:none "${@:2}" "$1.png"; }
@@ -29,3 +30,12 @@ draw trash  -fill '#c8c8c8' -stroke '#505050' -draw 'polygon 3,4 12,4 11,15 4,15
             -draw 'line 6,6 6,13' -draw 'line 9,6 9,13'
 draw about  -fill '#3a64b0' -stroke '#1d3566' -draw 'circle 7.5,7.5 7.5,14.5' \
             -fill white -stroke none -draw 'rectangle 6.5,6 8.5,12' -draw 'rectangle 6.5,3 8.5,4.6'
+
+mkdir -p dark
+draw dark/cut    -fill none -stroke '#e0e0e0' -strokewidth 1.5 -draw 'circle 4,12 4,14.5' -draw 'circle 11,12 11,14.5' \
+                 -strokewidth 1.2 -draw 'line 5,10 11,1' -draw 'line 10,10 4,1'
+draw dark/search -fill '#2c4468' -stroke '#e0e0e0' -strokewidth 1.6 -draw 'circle 6,6 6,10.5' \
+                 -strokewidth 2.4 -draw 'line 9.5,9.5 14,14'
+draw dark/sort   -fill none -stroke '#e0e0e0' -strokewidth 1.4 -draw 'line 4,2 4,13' \
+                 -fill '#e0e0e0' -stroke none -draw 'polygon 1,10 7,10 4,14' \
+                 -stroke '#7aa6f0' -strokewidth 2 -draw 'line 9,3 15,3' -draw 'line 9,7 13,7' -draw 'line 9,11 11,11'

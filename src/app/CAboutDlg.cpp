@@ -2,10 +2,14 @@
 
 #include "framework/StringTable.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QUrl>
 
 namespace {
 
@@ -39,45 +43,53 @@ QPixmap appIcon(int size)
     return pixmap;
 }
 
-// Dialog units of the desktop font, as the template gives positions in them.
-QRect dialogRect(const QFontMetrics& metrics, int x, int y, int width, int height)
-{
-    const double unitX = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
-                         / 52.0 / 4.0;
-    const double unitY = metrics.height() / 8.0;
-    return QRect(qRound(x * unitX), qRound(y * unitY), qRound(width * unitX), qRound(height * unitY));
-}
-
-QLabel* addLabel(QWidget* parent, const QString& text, const QRect& geometry, int id = 0)
+QLabel* addLabel(QWidget* parent, const QString& text, int id = 0)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
     if (id != 0)
         label->setObjectName(QString::number(id));
     return label;
 }
 
+// A link to the folder, opened by the desktop's file manager.
+QLabel* addFolderLink(QWidget* parent, const QString& text, const QString& folder)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(
+        text.arg(QStringLiteral("<a href=\"%1\">%2</a>")
+                     .arg(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded), folder.toHtmlEscaped())));
+    label->setOpenExternalLinks(true);
+    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    return label;
+}
+
 }  // namespace
 
+// Fixed in size, so window managers offer no maximise button.
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Info über Varemo"));
-    const QFontMetrics metrics = fontMetrics();
-    setFixedSize(dialogRect(metrics, 0, 0, 286, 62).size());
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     auto* icon = new QLabel(this);
     icon->setPixmap(appIcon(32));
-    icon->setGeometry(dialogRect(metrics, 11, 17, 20, 20).adjusted(0, 0, 8, 8));
-    addLabel(this, QStringLiteral("Varemo    Version"), dialogRect(metrics, 40, 10, 73, 8));
-    addLabel(this, QStringLiteral("Copyright © 2026 die Entwickler von Varemo"), dialogRect(metrics, 40, 25, 234, 8));
-    addLabel(this, QStringLiteral("Static"), dialogRect(metrics, 119, 10, 93, 8), 1008);
-    addLabel(this, QStringLiteral("IDC_DEBUG_RELEASE"), dialogRect(metrics, 40, 39, 56, 8), 1009);
+    grid->addWidget(icon, 0, 0, 5, 1, Qt::AlignTop);
+    grid->addWidget(addLabel(this, QStringLiteral("Varemo    Version")), 0, 1);
+    grid->addWidget(addLabel(this, QStringLiteral("Static"), 1008), 0, 2);
+    grid->addWidget(addLabel(this, QStringLiteral("Copyright © 2026 die Entwickler von Varemo")), 1, 1, 1, 2);
+    grid->addWidget(addLabel(this, LoadString(IDS_ABOUT_LICENCE)), 2, 1, 1, 2);
+    grid->addWidget(addFolderLink(this, LoadString(IDS_ABOUT_DOCUMENTATION), DocumentationFolder()), 3, 1, 1, 2);
+    grid->addWidget(addLabel(this, QStringLiteral("IDC_DEBUG_RELEASE"), 1009), 4, 1, 1, 2);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("1"));
-    ok->setGeometry(dialogRect(metrics, 229, 7, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    grid->addWidget(ok, 0, 3, Qt::AlignTop);
+    grid->setColumnStretch(2, 1);
     OnInitDialog();
 }
 
@@ -92,7 +104,7 @@ void CAboutDlg::OnInitDialog()
 
 QString CAboutDlg::GetFileVersionText()
 {
-    return QStringLiteral("%1,%2,%3,%4")
+    return QStringLiteral("%1.%2.%3.%4")
         .arg(VAREMO_VERSION_MAJOR)
         .arg(VAREMO_VERSION_MINOR)
         .arg(VAREMO_VERSION_PATCH)
@@ -106,4 +118,15 @@ QString CAboutDlg::GetBuildTypeText()
 #else
     return LoadString(IDS_BUILD_DEBUG);
 #endif
+}
+
+// The project has no web site: its home is the README and the licence text
+// that cmake --install puts beside the program's share folder. A program
+// that was not installed names where an install would put them.
+QString CAboutDlg::DocumentationFolder()
+{
+    const QDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/varemo"));
+    if (installed.exists())
+        return installed.canonicalPath();
+    return QStringLiteral(VAREMO_DOC_DIR);
 }

@@ -1,10 +1,20 @@
 #include "app/CVaremoApp.h"
+#include "app/InfoOptions.h"
 #include "platform/OpenFileLimit.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<QString> info = InfoOptionText(arguments)) {
+        std::fputs(info->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     RaiseOpenFileLimit();
     QApplication app(argc, argv);
     CVaremoApp theApp;

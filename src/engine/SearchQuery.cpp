@@ -3,8 +3,10 @@
 #include "engine/NormaliseDirectory.h"
 #include "engine/SizeTextToBytes.h"
 #include "engine/SplitList.h"
+#include "engine/TypedDirectory.h"
 #include "framework/StringIds.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -19,11 +21,14 @@ bool existsEntry(const QByteArray& path)
     return ::lstat(path.constData(), &info) == 0;
 }
 
+// The text of a form or document is read as the window reads it; bytes from
+// a command line are taken as they are.
 QByteArray normalisedNative(const CFormValues& values, const QByteArray& nativeDirectory)
 {
+    if (nativeDirectory.isEmpty())
+        return QFile::encodeName(NormaliseDirectory(ResolveTypedDirectory(values.m_strDirectory, QDir::homePath())));
     // Latin-1 maps every byte to one character and back.
-    return nativeDirectory.isEmpty() ? QFile::encodeName(NormaliseDirectory(values.m_strDirectory))
-                                     : NormaliseDirectory(QString::fromLatin1(nativeDirectory)).toLatin1();
+    return NormaliseDirectory(QString::fromLatin1(nativeDirectory)).toLatin1();
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ class SearchQuery
 {
 public:
     // nativeDirectory: the start directory's own bytes where the caller has
-    // them (a command-line argument); the text of values.m_strDirectory has
-    // lost the bytes that are not valid in the locale's encoding.
+    // them (a command-line argument), taken as they are; the text of
+    // values.m_strDirectory has lost the bytes that are not valid in the
+    // locale's encoding, and is read as typed (ResolveTypedDirectory).
     static std::optional<SearchQuery> FromForm(const CFormValues& values, const QByteArray& nativeDirectory,
                                                QueryError& error);
 

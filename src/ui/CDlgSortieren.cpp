@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -98,6 +99,18 @@ void CDlgSortieren::OnInitDialog()
     m_store.LoadSortSettings(m_settings);
     SettingsToControls();
     m_cbCriterion[0]->setFocus();
+}
+
+void CDlgSortieren::ShowKeys(const SortKey* keys)
+{
+    m_settings = CSortSettings();
+    for (int i = 0; i < MAX_SORT_CRITERIA && keys[i].column != SORT_END; ++i) {
+        const auto* at = std::find(COLUMN_AT_POSITION.begin(), COLUMN_AT_POSITION.end(), keys[i].column);
+        m_settings.m_nCriterion[i] =
+            at == COLUMN_AT_POSITION.end() ? 0 : static_cast<int>(at - COLUMN_AT_POSITION.begin());
+        m_settings.m_bAscending[i] = keys[i].factor > 0;
+    }
+    SettingsToControls();
 }
 
 // A position outside the entries (a damaged settings file) selects nothing.

@@ -24,6 +24,9 @@ public:
     // OK 1 and Abbrechen 2.
     CDlgSortieren(SortSettingsStore& store, QWidget* parent = nullptr);
 
+    // Shows keys (ended by SORT_END) instead of the remembered state: the
+    // list's current order. Criteria beyond the list stay empty.
+    void ShowKeys(const SortKey* keys);
     // After OK: the key list, ended by SORT_END; valid while the dialog lives.
     const SortKey* Keys() const { return m_keys.data(); }
     // The column code of each combo position, 0 the empty entry.

@@ -24,24 +24,31 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int FORM_PANE_HEIGHT = 186;
 constexpr int ERROR_PANE_HEIGHT = 150;
+constexpr int LIST_MIN_HEIGHT = 100;
 constexpr int SPLIT_STEP = 8;
 
 // The filter name is the fourth field of the document string.
@@ -71,11 +78,32 @@ QStringList localFiles(const QMimeData* data)
     return paths;
 }
 
-// The desktop's icon where its theme has one, else our own drawing.
-QIcon CommandIcon(const char* themeName, const char* fallback)
+// The tool bar's buttons in order; 0 for a separator.
+const struct ToolButton
 {
-    return QIcon::fromTheme(QString::fromLatin1(themeName),
-                            QIcon(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(fallback))));
+    int id;
+    const char* themeName;
+    const char* fallback;
+} TOOL_BUTTONS[] = {
+    {ID_FILE_NEW, "document-new", "new"},      {ID_FILE_OPEN, "document-open", "open"},
+    {ID_FILE_SAVE, "document-save", "save"},   {0, nullptr, nullptr},
+    {ID_EDIT_CUT, "edit-cut", "cut"},          {ID_EDIT_COPY, "edit-copy", "copy"},
+    {ID_EDIT_PASTE, "edit-paste", "paste"},    {0, nullptr, nullptr},
+    {ID_START_SEARCH, "edit-find", "search"},  {ID_SORT, "view-sort-ascending", "sort"},
+    {ID_CANCEL_RUN, "process-stop", "cancel"}, {0, nullptr, nullptr},
+    {ID_MOVE_TO_TRASH, "user-trash", "trash"}, {0, nullptr, nullptr},
+    {ID_APP_ABOUT, "help-about", "about"},
+};
+
+// The desktop's icon where its theme has one, else our own drawing; on a
+// dark palette the light variant where there is one.
+QIcon CommandIcon(const ToolButton& button, const QPalette& palette)
+{
+    const QString name = QString::fromLatin1(button.fallback);
+    const bool dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    const QString darkVariant = QStringLiteral(":/icons/dark/%1.png").arg(name);
+    const QString own = dark && QFile::exists(darkVariant) ? darkVariant : QStringLiteral(":/icons/%1.png").arg(name);
+    return QIcon::fromTheme(QString::fromLatin1(button.themeName), QIcon(own));
 }
 
 } // namespace
@@ -91,9 +119,19 @@ CMainFrame::CMainFrame(CVaremoDoc& doc, CRecentFileList& recentFiles)
     setAcceptDrops(true);
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &CMainFrame::UpdateCommandUI);
-    const QSize available = screen()->availableGeometry().size();
-    resize(std::min(std::max(1000, m_pSearchForm->TemplateSize().width() + 40), available.width()),
-           std::min(780, available.height()));
+    SetInitialSize();
+}
+
+// Wide enough for the form's groups side by side where the screen allows.
+// The panels are already outside the available area; on a small screen
+// (a scaled one, say) the window takes all of its height but the frame's,
+// as the form needs every line of it.
+void CMainFrame::SetInitialSize()
+{
+    const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const QSize room =
+        screen()->availableGeometry().size() - QSize(border, border + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    resize(std::min(std::max(1000, m_pSearchForm->sizeHint().width()), room.width()), std::min(780, room.height()));
 }
 
 // The command's prompt and tip are the string with its number.
@@ -125,9 +163,11 @@ void CMainFrame::CreateActions()
             &QAction::triggered, this, &CMainFrame::OnFileOpen);
     connect(AddCommand(ID_FILE_SAVE, QStringLiteral("S&peichern"), {QKeySequence(Qt::CTRL | Qt::Key_S)}),
             &QAction::triggered, this, [this] { m_doc.DoFileSave(); });
-    connect(AddCommand(ID_FILE_SAVE_AS, QStringLiteral("Speichern &unter...")), &QAction::triggered, this,
-            [this] { m_doc.DoSave(QString()); });
-    connect(AddCommand(ID_APP_EXIT, QStringLiteral("&Beenden")), &QAction::triggered, this, &QWidget::close);
+    connect(AddCommand(ID_FILE_SAVE_AS, QStringLiteral("Speichern &unter..."),
+                       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}),
+            &QAction::triggered, this, [this] { m_doc.DoSave(QString()); });
+    connect(AddCommand(ID_APP_EXIT, QStringLiteral("&Beenden"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}),
+            &QAction::triggered, this, &QWidget::close);
 
     connect(AddCommand(ID_EDIT_UNDO, QStringLiteral("&Rückgängig"),
                        {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}),
@@ -142,13 +182,16 @@ void CMainFrame::CreateActions()
                        {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}),
             &QAction::triggered, this, &EditCommands::Paste);
 
-    connect(AddCommand(ID_START_SEARCH, QStringLiteral("Suchen")), &QAction::triggered, this,
-            &CMainFrame::OnStartSearch);
-    connect(AddCommand(ID_CANCEL_RUN, QStringLiteral("Abbrechen")), &QAction::triggered, this,
-            &CMainFrame::OnCancelRun);
-    connect(AddCommand(ID_DELETE_MARKED, QStringLiteral("Alle markierten Dateien löschen ...")), &QAction::triggered,
-            this, &CMainFrame::OnDeleteMarked);
-    connect(AddCommand(ID_SORT, QStringLiteral("Sortieren")), &QAction::triggered, this, &CMainFrame::OnSort);
+    connect(AddCommand(ID_START_SEARCH, QStringLiteral("Suchen"), {QKeySequence(Qt::Key_F5)}), &QAction::triggered,
+            this, &CMainFrame::OnStartSearch);
+    // Escape asks only while a run is busy: a disabled command leaves the key alone.
+    connect(AddCommand(ID_CANCEL_RUN, QStringLiteral("Abbrechen"), {QKeySequence(Qt::Key_Escape)}), &QAction::triggered,
+            this, &CMainFrame::OnCancelRun);
+    // The Delete key goes to the trash or the permanent delete: CreateListPanes.
+    connect(AddCommand(ID_DELETE_MARKED, LoadString(IDS_MENU_DELETE_MARKED)), &QAction::triggered, this,
+            &CMainFrame::OnDeleteMarked);
+    connect(AddCommand(ID_SORT, QStringLiteral("Sortieren"), {QKeySequence(Qt::Key_F9)}), &QAction::triggered, this,
+            &CMainFrame::OnSort);
     CreateCleanupActions();
     // The about box belongs to the application, which connects this command.
     AddCommand(ID_APP_ABOUT, QStringLiteral("Inf&o über Varemo..."));
@@ -206,11 +249,13 @@ void CMainFrame::CreateMenus()
     m_pKeepRuleMenu->addActions({Action(ID_KEEP_OLDEST), Action(ID_KEEP_NEWEST), Action(ID_KEEP_SHORTEST_PATH),
                                  Action(ID_KEEP_LONGEST_PATH), Action(ID_KEEP_IN_FOLDER)});
     edit->addAction(Action(ID_SORT));
+    QMenu* search = menuBar()->addMenu(QStringLiteral("&Suche"));
+    search->addActions({Action(ID_START_SEARCH), Action(ID_CANCEL_RUN)});
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
     view->addActions({Action(ID_VIEW_TOOLBAR), Action(ID_VIEW_STATUS_BAR), Action(ID_WINDOW_SPLIT)});
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     help->addAction(Action(ID_APP_ABOUT));
-    for (QMenu* menu : {m_pFileMenu, edit, view, help})
+    for (QMenu* menu : {m_pFileMenu, edit, search, view, help})
         menu->setAccessibleName(menu->title().remove(u'&'));
 }
 
@@ -232,33 +277,34 @@ void CMainFrame::CreateToolBar()
     m_wndToolBar->setObjectName(QStringLiteral("128"));
     m_wndToolBar->setMovable(false);
     m_wndToolBar->setIconSize(QSize(16, 16));
-    const struct
-    {
-        int id;
-        const char* themeName;
-        const char* fallback;
-    } buttons[] = {
-        {ID_FILE_NEW, "document-new", "new"},      {ID_FILE_OPEN, "document-open", "open"},
-        {ID_FILE_SAVE, "document-save", "save"},   {0, nullptr, nullptr},
-        {ID_EDIT_CUT, "edit-cut", "cut"},          {ID_EDIT_COPY, "edit-copy", "copy"},
-        {ID_EDIT_PASTE, "edit-paste", "paste"},    {0, nullptr, nullptr},
-        {ID_START_SEARCH, "edit-find", "search"},  {ID_SORT, "view-sort-ascending", "sort"},
-        {ID_CANCEL_RUN, "process-stop", "cancel"}, {0, nullptr, nullptr},
-        {ID_MOVE_TO_TRASH, "user-trash", "trash"}, {0, nullptr, nullptr},
-        {ID_APP_ABOUT, "help-about", "about"},
-    };
-    for (const auto& button : buttons) {
+    for (const ToolButton& button : TOOL_BUTTONS) {
         if (button.id == 0) {
             m_wndToolBar->addSeparator();
             continue;
         }
         QAction* action = Action(button.id);
-        action->setIcon(CommandIcon(button.themeName, button.fallback));
         m_wndToolBar->addAction(action);
         QWidget* widget = m_wndToolBar->widgetForAction(action);
         widget->setObjectName(action->objectName());
         widget->setAccessibleName(action->toolTip().isEmpty() ? action->text().remove(u'&') : action->toolTip());
     }
+    SetToolBarIcons();
+}
+
+void CMainFrame::SetToolBarIcons()
+{
+    for (const ToolButton& button : TOOL_BUTTONS) {
+        if (button.id != 0)
+            Action(button.id)->setIcon(CommandIcon(button, palette()));
+    }
+}
+
+// A new palette (a dark one, say) gets icons that stay readable on it.
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        SetToolBarIcons();
 }
 
 void CMainFrame::CreateStatusBar()
@@ -281,11 +327,16 @@ void CMainFrame::CreateClient()
     m_doc.AddView(m_pSearchForm);
     m_pFormPane = new QScrollArea;
     m_pFormPane->setWidget(m_pSearchForm);
+    m_pFormPane->setWidgetResizable(true);
     m_pFormPane->setFrameShape(QFrame::NoFrame);
     m_wndSplitter->addWidget(m_pFormPane);
     CreateListPanes();
     ConnectController();
     m_wndSplitter->installEventFilter(this);
+    connect(m_wndSplitter, &QSplitter::splitterMoved, this, [this](int, int handle) {
+        if (handle == 1)
+            m_bFormPaneMoved = true;
+    });
     setCentralWidget(m_wndSplitter);
 }
 
@@ -300,7 +351,19 @@ void CMainFrame::CreateListPanes()
     connect(m_pResultList, &ResultListView::statusMessage, this, &CMainFrame::SetStatusText);
     m_wndSplitter->addWidget(m_pResultList);
     m_wndSplitter->addWidget(m_pErrorList);
+    // On a small screen the form's lines come first: the error list may
+    // shrink to its header, and the status bar still counts the errors.
+    m_pErrorList->setMinimumHeight(m_pErrorList->horizontalHeader()->sizeHint().height()
+                                   + 2 * m_pErrorList->frameWidth());
+    m_wndSplitter->setStretchFactor(1, 1);  // a taller window gives its height to the results
     m_pController = new SearchController(m_pResultList->Rows(), m_pErrorList->Rows(), this);
+    // Delete removes files only while the result list has the focus, never
+    // while a text field takes the key; it trashes unless the settings say not to.
+    QAction* deleteKey = Action(ResultListView::DeleteKeyTrashes() ? ID_MOVE_TO_TRASH : ID_DELETE_MARKED);
+    removeAction(deleteKey);
+    deleteKey->setShortcut(QKeySequence(Qt::Key_Delete));
+    deleteKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_pResultList->addAction(deleteKey);
 }
 
 // The status bar shows what the run reports as it comes in.
@@ -320,19 +383,56 @@ void CMainFrame::ConnectController()
     connect(m_pController, &SearchController::finished, this, &CMainFrame::OnRunEnded);
 }
 
-// The form keeps at least its template's height, so nothing of it is hidden.
+// The form pane is as high as the form needs, so it shows without scroll
+// bars; the error list takes up to half of what is left, and less where the
+// result list would get less than LIST_MIN_HEIGHT.
 void CMainFrame::SetInitialPaneHeights()
 {
     const int height = m_wndSplitter->height() - 2 * m_wndSplitter->handleWidth();
-    const int form = std::max(FORM_PANE_HEIGHT, m_pSearchForm->TemplateSize().height() + 4);
-    m_wndSplitter->setSizes({form, std::max(0, height - form - ERROR_PANE_HEIGHT), ERROR_PANE_HEIGHT});
+    const int form = FittedFormHeight();
+    const int rest = height - form;
+    const int least = m_pErrorList->minimumHeight();
+    const int errors =
+        std::clamp(rest - LIST_MIN_HEIGHT, least, std::max(least, std::min(ERROR_PANE_HEIGHT, rest / 2)));
+    m_wndSplitter->setSizes({form, std::max(0, height - form - errors), errors});
 }
 
+// At least the pane's first height and what the form needs at the pane's
+// width; never so much that the result list has less than LIST_MIN_HEIGHT
+// or the error list less than its header.
+int CMainFrame::FittedFormHeight() const
+{
+    const int height = m_wndSplitter->height() - 2 * m_wndSplitter->handleWidth();
+    const int needed = std::max(FORM_PANE_HEIGHT, m_pSearchForm->heightForWidth(m_pFormPane->width()));
+    return std::max(0, std::min(needed, height - LIST_MIN_HEIGHT - m_pErrorList->minimumHeight()));
+}
+
+// A new width changes the height the form needs, a new height what is left
+// for the lists. The pane follows, giving to the result list or taking from
+// it, and from the error list once the result list is down to
+// LIST_MIN_HEIGHT; unless the user has moved its splitter bar.
+void CMainFrame::FitFormPane()
+{
+    QList<int> sizes = m_wndSplitter->sizes();
+    if (!m_bPaneHeightsSet || m_bFormPaneMoved)
+        return;
+    const int grow = FittedFormHeight() - sizes[0];
+    const int fromErrors =
+        std::clamp(grow - (sizes[1] - LIST_MIN_HEIGHT), 0, std::max(0, sizes[2] - m_pErrorList->minimumHeight()));
+    sizes[0] += grow;
+    sizes[1] -= grow - fromErrors;
+    sizes[2] -= fromErrors;
+    m_wndSplitter->setSizes(sizes);
+}
+
+// The first showing also puts the focus into the form's first field.
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!std::exchange(m_bPaneHeightsSet, true))
-        SetInitialPaneHeights();
+    if (std::exchange(m_bPaneHeightsSet, true))
+        return;
+    SetInitialPaneHeights();
+    m_pSearchForm->Control(SearchForm::IDC_FILE_NAMES)->setFocus(Qt::OtherFocusReason);
 }
 
 // The recent files stand between the two separators; with none, a greyed
@@ -385,22 +485,27 @@ void CMainFrame::OnOpenRecentFile(const QString& path)
     }
 }
 
-// The counts of both lists, then the order of the results.
+// The counts of both lists, then the order of the results; a cancelled run
+// says that its list is incomplete.
 void CMainFrame::OnRunEnded(const RunSummary& summary)
 {
-    SetFileCount(m_pResultList->Rows().RowCount());
+    const int results = m_pResultList->Rows().RowCount();
+    SetFileCount(results);
     SetErrorCount(m_pErrorList->Rows().RowCount());
     m_pResultList->SortBy(summary.sortKeys);
-    SetStatusText(LoadString(IDS_IDLE_MESSAGE));
+    SetStatusText(summary.cancelled ? LoadString(IDS_RUN_CANCELLED).arg(GroupThousands(QString::number(results)))
+                                    : LoadString(IDS_IDLE_MESSAGE));
     UpdateCommandUI();
 }
 
 void CMainFrame::UpdateCommandUI()
 {
     const bool busy = m_pController->isBusy();
-    const bool canSearch = !busy && m_pSearchForm->DirectoryExists();
+    const QString problem = busy ? QString() : m_pSearchForm->DirectoryProblem();
+    const bool canSearch = !busy && problem.isEmpty();
     Action(ID_START_SEARCH)->setEnabled(canSearch);
     m_pSearchForm->SetSearchEnabled(canSearch);
+    ShowSearchProblem(problem);
     Action(ID_CANCEL_RUN)->setEnabled(busy);
     const bool marked = m_pResultList->SelectedCount() > 0;
     Action(ID_DELETE_MARKED)->setEnabled(marked);
@@ -415,6 +520,16 @@ void CMainFrame::UpdateCommandUI()
     Action(ID_EDIT_CUT)->setEnabled(EditCommands::CanCut());
     Action(ID_EDIT_PASTE)->setEnabled(EditCommands::CanPaste());
     Action(ID_EDIT_UNDO)->setEnabled(EditCommands::CanUndo());
+}
+
+// While "Suchen" is grey for its directory, the idle status says why; once
+// the directory will do, "Bereit" is back.
+void CMainFrame::ShowSearchProblem(const QString& problem)
+{
+    if (m_nSplitHandle != 0 || problem == m_strShownProblem)
+        return;
+    SetStatusText(problem.isEmpty() ? LoadString(IDS_IDLE_MESSAGE) : problem);
+    m_strShownProblem = problem;
 }
 
 void CMainFrame::OnStartSearch()
@@ -466,9 +581,12 @@ void CMainFrame::SetMarkedSpace(int count, quint64 freedBytes)
                       : LoadString(IDS_MARKED_SPACE).arg(count).arg(GroupThousands(QString::number(freedBytes))));
 }
 
+// The dialog starts from the list's order where a header click made it.
 void CMainFrame::OnSort()
 {
     CDlgSortieren dialog(m_doc.GetSortSettings(), this);
+    if (const SortKey* keys = m_pResultList->HeaderSortKeys())
+        dialog.ShowKeys(keys);
     if (dialog.exec() == QDialog::Accepted)
         m_pResultList->SortBy(dialog.Keys());
 }
@@ -531,13 +649,20 @@ void CMainFrame::EndSplitMode(bool keep)
 {
     if (!keep)
         m_wndSplitter->setSizes(m_splitSizesBefore);
+    else if (m_wndSplitter->sizes().constFirst() != m_splitSizesBefore.constFirst())
+        m_bFormPaneMoved = true;
     m_nSplitHandle = 0;
     m_wndSplitter->releaseKeyboard();
     SetStatusText(LoadString(IDS_IDLE_MESSAGE));
+    m_strShownProblem.clear();  // shown again at the next idle
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // Later: the splitter may still be placing its panes, over any sizes
+    // set now (seen on X11 when the window is resized).
+    if (watched == m_wndSplitter && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &CMainFrame::FitFormPane, Qt::QueuedConnection);
     if (watched == m_wndSplitter && m_nSplitHandle != 0) {
         if (event->type() == QEvent::KeyPress)
             return OnSplitKey(static_cast<QKeyEvent*>(event)->key());
@@ -624,17 +749,18 @@ void CMainFrame::SetStatusText(const QString& text)
 
 void CMainFrame::SetFileCount(int n)
 {
-    m_wndStatusBar->SetPaneText(1, QString::number(n));
+    m_wndStatusBar->SetPaneText(1, GroupThousands(QString::number(n)));
 }
 
 void CMainFrame::SetErrorCount(int n)
 {
-    m_wndStatusBar->SetPaneText(2, QString::number(n));
+    m_wndStatusBar->SetPaneText(2, GroupThousands(QString::number(n)));
 }
 
 void CMainFrame::SetProgressStep(int done, int total)
 {
-    m_wndStatusBar->SetPaneText(1, QStringLiteral("%1/%2").arg(done).arg(total));
+    m_wndStatusBar->SetPaneText(1,
+                                GroupThousands(QString::number(done)) + u'/' + GroupThousands(QString::number(total)));
     if (m_pProgress)
         m_pProgress->setValue(done);
 }

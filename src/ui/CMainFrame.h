@@ -86,6 +86,7 @@ public:
     QProgressBar* GetProgressBar() const { return m_pProgress; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -99,11 +100,15 @@ private:
     void CreateFileMenu();
     void CreateMenus();
     void CreateToolBar();
+    void SetToolBarIcons();
     void CreateStatusBar();
     void CreateClient();
     void CreateListPanes();
     void ConnectController();
+    void SetInitialSize();
     void SetInitialPaneHeights();
+    int FittedFormHeight() const;
+    void FitFormPane();
     void RebuildRecentFileMenu();
     // Asks before a save replaces an existing file, naming the file a link
     // leads to.
@@ -111,6 +116,7 @@ private:
     void OnFileOpen();
     void OnOpenRecentFile(const QString& path);
     void OnRunEnded(const RunSummary& summary);
+    void ShowSearchProblem(const QString& problem);
     void OnWindowSplit();
     bool OnSplitKey(int key);
     void EndSplitMode(bool keep);
@@ -133,6 +139,8 @@ private:
     QAction* m_pExitSeparator = nullptr;  // the recent files go before it
     QList<QAction*> m_recentActions;
     bool m_bPaneHeightsSet = false;
+    bool m_bFormPaneMoved = false;  // by the user: the form pane keeps its height
+    QString m_strShownProblem;  // why "Suchen" is grey, as the status bar shows it
     int m_nSplitHandle = 0;  // 1 or 2 while "Teilen" moves a splitter bar
     QList<int> m_splitSizesBefore;
 };

@@ -22,8 +22,8 @@ CMyStatusBar::CMyStatusBar(QWidget* parent) : QStatusBar(parent)
             addWidget(m_panes[i], 1);
             continue;
         }
-        if (PANE_WIDTHS[i] > 0)
-            m_panes[i]->setFixedWidth(PANE_WIDTHS[i]);
+        // Wider counts widen their pane: nothing is cut off.
+        m_panes[i]->setMinimumWidth(PANE_WIDTHS[i]);
         m_panes[i]->setFrameShape(QFrame::StyledPanel);
         m_panes[i]->setFrameShadow(QFrame::Sunken);
         m_panes[i]->setAccessibleDescription(PaneTip(i));

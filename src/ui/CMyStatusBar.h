@@ -5,9 +5,10 @@
 class QLabel;
 
 // The main window's status bar: pane 0 stretches and shows prompts, captions
-// and the walked directory; pane 1 (110 pixels) the file count, pane 2
-// (40 pixels) the error count; pane 3, after them and only while rows are
-// marked, the space removing them would free. Hovering a pane but the first
+// and the walked directory; pane 1 (at least 110 pixels) the file count,
+// pane 2 (at least 40 pixels) the error count; pane 3, after them and only
+// while rows are marked, the space removing them would free. Hovering a pane
+// but the first
 // explains it.
 class CMyStatusBar : public QStatusBar
 {

@@ -4,9 +4,12 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
-const QColor BACKGROUND(200, 200, 255);
+// The share of the highlight colour in the background.
+constexpr double TINT = 0.25;
 constexpr float START_SIZE = 12.0f;
 constexpr float SIZE_STEP = 0.1f;
 constexpr float SMALLEST_SIZE = 2.0f;
@@ -41,11 +44,24 @@ float CMyTitel::FitFontSize(const QString& text, const QString& family, const QS
     return points;
 }
 
+// Light blue under black text on a light palette, a dark blue under light
+// text on a dark one.
+CMyTitel::Colours CMyTitel::BannerColours(const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const auto mix = [](int from, int to) { return static_cast<int>(std::lround(from + (to - from) * TINT)); };
+    const QColor background(mix(base.red(), highlight.red()), mix(base.green(), highlight.green()),
+                            mix(base.blue(), highlight.blue()));
+    return {background, palette.color(QPalette::Text)};
+}
+
 void CMyTitel::paintEvent(QPaintEvent*)
 {
+    const Colours colours = BannerColours(palette());
     QPainter painter(this);
-    painter.fillRect(rect(), BACKGROUND);
-    painter.setPen(QPen(Qt::black, 1.0));
+    painter.fillRect(rect(), colours.background);
+    painter.setPen(QPen(colours.text, 1.0));
     painter.drawRect(0, 0, width() - 1, height() - 1);
     const QString family = FontFamily();
     const QFont font = BannerFont(family, FitFontSize(text(), family, size()));

@@ -4,6 +4,7 @@
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "ui/ErrorTableModel.h"
+#include "ui/LaunchFailureText.h"
 #include "util/ColumnWidener.h"
 #include "util/FileLauncher.h"
 #include "util/RowToReveal.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -48,7 +50,12 @@ void ErrorListView::ShowInExplorer(int row)
     if (row < 0 || row >= m_pModel->RowCount())
         return;
     const QString command = GetProfileString(QStringLiteral("Programme"), QStringLiteral("Explorer"));
-    if (!FileLauncher::RevealFile(m_pModel->Row(row).m_nativePath, command))
+    const QString path = m_pModel->Row(row).m_strPath;
+    const auto failed = [view = QPointer<ErrorListView>(this), path](const LaunchFailure& failure) {
+        if (view)
+            QMessageBox::warning(view, LoadString(IDS_APP_TITLE), LaunchFailureText(IDS_REVEAL_FAILED, path, failure));
+    };
+    if (!FileLauncher::RevealFile(m_pModel->Row(row).m_nativePath, command, failed))
         QMessageBox::warning(this, LoadString(IDS_APP_TITLE),
                              FormatString(IDS_START_FAILED, command.isEmpty() ? QStringLiteral("xdg-open") : command));
 }

@@ -5,12 +5,13 @@
 #include "framework/StringTable.h"
 #include "model/SortKey.h"
 #include "platform/RemoveFoundFile.h"
+#include "ui/LaunchFailureText.h"
+#include "ui/MiddleElideDelegate.h"
 #include "ui/RemovalFailureText.h"
 #include "ui/ResultTableModel.h"
 #include "util/ColumnWidener.h"
 #include "util/FileLauncher.h"
 #include "util/RowToReveal.h"
-#include "util/RunProgram.h"
 #include "util/SetReportStyle.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,6 +31,8 @@
 namespace {
 
 const QString PROGRAMS_SECTION = QStringLiteral("Programme");
+// The share of the list's width up to which the directory column widens by itself.
+constexpr double DIRECTORY_SHARE = 0.4;
 
 const QString OPTIONS_SECTION = QStringLiteral("Optionen");
 
@@ -38,16 +42,15 @@ struct MenuEntry
     int textId;  // 0 for a separator
 };
 
+// Each entry's status prompt is the string of its command.
 constexpr MenuEntry CONTEXT_MENU[] = {
-    {ResultListView::ID_SHOW_IN_EXPLORER, IDS_MENU_SHOW_IN_EXPLORER},
-    {ResultListView::ID_SHOW_IN_NOTEPAD, IDS_MENU_SHOW_IN_NOTEPAD},
+    {ResultListView::ID_SHOW_IN_EXPLORER, IDS_MENU_SHOW_IN_FILE_MANAGER},
+    {ResultListView::ID_SHOW_IN_NOTEPAD, IDS_MENU_OPEN_IN_TEXT_EDITOR},
     {0, 0},
     {ResultListView::ID_MOVE_TO_TRASH, IDS_MENU_MOVE_TO_TRASH},
     {ResultListView::ID_DELETE_MARKED, IDS_MENU_DELETE_MARKED},
     {0, 0},
     {ResultListView::ID_MARK_ALL_BUT_ONE, IDS_MENU_MARK_ALL_BUT_ONE},
-    {0, 0},
-    {ResultListView::ID_CANCEL_MENU, IDS_MENU_CANCEL},
 };
 
 constexpr MenuEntry KEEP_RULES[] = {
@@ -57,14 +60,6 @@ constexpr MenuEntry KEEP_RULES[] = {
     {ResultListView::ID_KEEP_LONGEST_PATH, IDS_MENU_KEEP_LONGEST_PATH},
     {ResultListView::ID_KEEP_IN_FOLDER, IDS_MENU_KEEP_IN_FOLDER},
 };
-
-// [Optionen] Papierkorb=1|0: whether the Delete key moves to the trash
-// (the default) or deletes for good.
-bool deleteKeyTrashes()
-{
-    return GetProfileString(OPTIONS_SECTION, QStringLiteral("Papierkorb"), QStringLiteral("1")).trimmed()
-           != QLatin1String("0");
-}
 
 bool askWithMessageBox(QWidget* parent, const QString& question)
 {
@@ -83,6 +78,9 @@ ResultListView::ResultListView(CVaremoDoc& doc, QWidget* parent)
     SetReportStyle(this);
     horizontalHeader()->setSectionsClickable(true);
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->CellText(row, column); });
+    // A long directory leaves the file name in view; its middle gives way.
+    m_pWidener->CapColumn(COL_DIRECTORY, DIRECTORY_SHARE);
+    setItemDelegateForColumn(COL_DIRECTORY, new MiddleElideDelegate(this));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ResultListView::OnColumnClick);
     connect(m_pModel, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { OnRowsInserted(first, last); });
@@ -111,12 +109,19 @@ void ResultListView::SetMessageBoxes(AskYesNo ask, ShowError show)
     m_showError = std::move(show);
 }
 
+bool ResultListView::DeleteKeyTrashes()
+{
+    return GetProfileString(OPTIONS_SECTION, QStringLiteral("Papierkorb"), QStringLiteral("1")).trimmed()
+           != QLatin1String("0");
+}
+
 void ResultListView::OnInitialUpdate()
 {
     DeleteAllRows();
     m_pWidener->ResetToTitles();
     horizontalHeader()->setSortIndicatorShown(false);
     m_nColumnOrder.fill(1);
+    m_headerKeys.clear();
 }
 
 void ResultListView::DeleteAllRows()
@@ -251,7 +256,8 @@ void ResultListView::ShowInExplorer(int row)
     if (row < 0 || row >= m_pModel->RowCount())
         return;
     const QString command = GetProfileString(PROGRAMS_SECTION, QStringLiteral("Explorer"));
-    if (!FileLauncher::RevealFile(m_pModel->Row(row).NativePath(), command))
+    const ResultRow& shown = m_pModel->Row(row);
+    if (!FileLauncher::RevealFile(shown.NativePath(), command, ReportFailure(IDS_REVEAL_FAILED, shown.FullPath())))
         ShowStartFailure(command.isEmpty() ? QStringLiteral("xdg-open") : command);
 }
 
@@ -260,11 +266,21 @@ void ResultListView::ShowInNotepad(int row)
     if (row < 0 || row >= m_pModel->RowCount())
         return;
     const QString command = GetProfileString(PROGRAMS_SECTION, QStringLiteral("Editor"));
-    const std::vector<QByteArray> words = FileLauncher::TextEditorWords(m_pModel->Row(row).NativePath(), command);
+    const ResultRow& shown = m_pModel->Row(row);
+    const std::vector<QByteArray> words = FileLauncher::TextEditorWords(shown.NativePath(), command);
     if (words.empty())
         m_showError(LoadString(IDS_NO_TEXT_EDITOR));
-    else if (!RunProgram(words))
+    else if (!FileLauncher::Run(words, ReportFailure(IDS_OPEN_AS_TEXT_FAILED, shown.FullPath())))
         ShowStartFailure(command.isEmpty() ? QFile::decodeName(words.front()) : command);
+}
+
+// The program may end long after this list has gone.
+LaunchFailed ResultListView::ReportFailure(int messageId, const QString& path)
+{
+    return [view = QPointer<ResultListView>(this), messageId, path](const LaunchFailure& failure) {
+        if (view)
+            view->m_showError(LaunchFailureText(messageId, path, failure));
+    };
 }
 
 void ResultListView::ShowStartFailure(const QString& command)
@@ -312,11 +328,13 @@ void ResultListView::OnColumnClick(int column)
         return;
     const SortKey keys[] = {{column, m_nColumnOrder[static_cast<std::size_t>(column)]}, {SORT_END, 1}};
     SortBy(keys);
+    m_headerKeys.assign(std::begin(keys), std::end(keys));
     m_nColumnOrder[static_cast<std::size_t>(column)] *= -1;
 }
 
 void ResultListView::SortBy(const SortKey* keys)
 {
+    m_headerKeys.clear();
     m_pModel->Sort(keys);
 }
 
@@ -339,7 +357,7 @@ void ResultListView::keyPressEvent(QKeyEvent* event)
     // Shift+Delete is the frame's cut; where that has nothing to cut, it
     // reaches the list and deletes for good, as it always did.
     if (event->matches(QKeySequence::Delete) || event->key() == Qt::Key_Delete) {
-        if (deleteKeyTrashes() && !(event->modifiers() & Qt::ShiftModifier))
+        if (DeleteKeyTrashes() && !(event->modifiers() & Qt::ShiftModifier))
             OnMoveToTrash();
         else
             OnDeleteMarked();
@@ -368,12 +386,11 @@ QMenu* ResultListView::CreateContextMenu(QWidget* parent)
             action->setEnabled(hasGroups());
         } else {
             action = menu->addAction(LoadString(entry.textId));
-            if (entry.id == ID_DELETE_MARKED || entry.id == ID_MOVE_TO_TRASH)
-                action->setEnabled(selected > 0);
-            else if (entry.id != ID_CANCEL_MENU)
-                action->setEnabled(selected == 1);
+            const bool forMarked = entry.id == ID_DELETE_MARKED || entry.id == ID_MOVE_TO_TRASH;
+            action->setEnabled(forMarked ? selected > 0 : selected == 1);
         }
         action->setData(entry.id);
+        action->setStatusTip(LoadString(entry.id).section(u'\n', 0, 0));
     }
     return menu;
 }

@@ -2,7 +2,9 @@
 
 #include "framework/CView.h"
 #include "model/DuplicateGroups.h"
+#include "model/SortKey.h"
 #include "ui/RemovalCommands.h"
+#include "util/FileLauncher.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -17,7 +19,6 @@ class CVaremoDoc;
 class ColumnWidener;
 class QMenu;
 class ResultTableModel;
-struct SortKey;
 
 // The result list: one row per reported result, eight columns (and the group
 // column while it holds duplicate groups), sortable by header click or key
@@ -34,7 +35,6 @@ class ResultListView : public QTableView, public CView
 public:
     // Commands of the list and its context menu.
     enum Command : int {
-        ID_CANCEL_MENU = 2,
         ID_DELETE_MARKED = 32773,
         ID_SHOW_IN_EXPLORER = 32775,
         ID_SHOW_IN_NOTEPAD = 32776,
@@ -54,6 +54,10 @@ public:
     using PickFolder = std::function<QString()>;
 
     ResultListView(CVaremoDoc& doc, QWidget* parent = nullptr);
+
+    // [Optionen] Papierkorb=1|0: whether the Delete key moves to the trash
+    // (the default) or deletes for good.
+    static bool DeleteKeyTrashes();
 
     // A new or opened document: no rows, columns at their titles' widths,
     // every header click starts ascending again.
@@ -89,6 +93,9 @@ public:
 
     // The state of a header click per column: +1 next click ascending.
     const std::array<int, 10>& ColumnOrder() const { return m_nColumnOrder; }
+    // The key list of the header click that ordered the list; null when a
+    // key list of its own (the dialog's, the run's) did, or none.
+    const SortKey* HeaderSortKeys() const { return m_headerKeys.empty() ? nullptr : m_headerKeys.data(); }
 
 signals:
     // The status bar's file count (the frame's SetFileCount).
@@ -123,6 +130,8 @@ private:
     void ShowInNotepad(int row);
     void DeleteAllRows();
     void ShowStartFailure(const QString& command);
+    // Shows why a started program failed, as long as the list is there.
+    LaunchFailed ReportFailure(int messageId, const QString& path);
     void ShowSortIndicator(const SortKey* keys);
     // The group column shows while rows of groups are listed.
     void ShowGroupColumn(bool show);
@@ -133,6 +142,7 @@ private:
     ResultTableModel* m_pModel;
     ColumnWidener* m_pWidener;
     std::array<int, 10> m_nColumnOrder {};
+    std::vector<SortKey> m_headerKeys;  // of the last header click, while it orders the list
     AskYesNo m_askYesNo;
     ShowError m_showError;
     PickFolder m_pickFolder;

@@ -4,9 +4,10 @@
 #include "framework/CArchive.h"
 #include "framework/StringTable.h"
 #include "ui/CMyTitel.h"
-#include "ui/DialogUnits.h"
+#include "ui/FlowLayout.h"
 #include "ui/RelativeDate.h"
 #include "ui/SizeTip.h"
+#include "ui/StartDirectoryProblem.h"
 #include "ui/TextLengthValidator.h"
 #include "ui/TipText.h"
 #include "util/BrowseForFolder.h"
@@ -14,74 +15,71 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QFile>
+#include <QDir>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-
-#include <unistd.h>
+#include <QVBoxLayout>
 
 namespace {
 
-enum class Kind { Label, Edit, SizeEdit, Button, Group, Check, Combo, Picker, Titel };
+enum class Kind { Label, Edit, SizeEdit, Button, Check, Combo, Picker, Titel };
 
 }  // namespace
 
-// One control of the form's template: position and size in dialog units. An
-// edit, combo or picker is named for screen readers after what stands before it.
+// One control of the form. An edit, combo or picker is named for screen
+// readers after what stands before it.
 struct SearchForm::FormControl
 {
-    int id;  // 0: a label or group box
+    int id;  // 0: a label
     Kind kind;
     const char* caption;
-    int x, y, width, height;
     const char* accessibleName = nullptr;
 };
 
 namespace {
 
-// In template order, which is also the tab order.
+// In tab order; a label comes just before the control it names.
 using FormControl = SearchForm::FormControl;
 const FormControl CONTROLS[] = {
-    {0, Kind::Label, "Dateinamen", 4, 21, 39, 8},
-    {2001, Kind::Edit, "", 47, 20, 401, 12, "Dateinamen"},
-    {0, Kind::Label, "Suchstrings", 4, 35, 38, 8},
-    {2000, Kind::Edit, "", 47, 34, 401, 12, "Suchstrings"},
-    {0, Kind::Label, "Verzeichnis", 4, 49, 37, 8},
-    {2006, Kind::Edit, "", 47, 48, 401, 12, "Verzeichnis"},
-    {2011, Kind::Button, "...", 453, 48, 15, 12},
-    {0, Kind::Group, "Optionen", 472, 0, 133, 83},
-    {2007, Kind::Check, "Mit Unterverzeichnissen", 477, 14, 91, 10},
-    {2008, Kind::Check, "Groß-/Kleinschreibung beachten", 477, 25, 119, 10},
-    {2009, Kind::Check, "Doppelte Dateien suchen", 477, 36, 97, 10},
-    {2010, Kind::Check, "UNICODE berücksichtigen", 477, 47, 101, 10},
-    {0, Kind::Group, "Änderungsdatum", 4, 65, 245, 46},
-    {1012, Kind::Check, "Änderungsdatum verwenden", 10, 76, 107, 10},
-    {1023, Kind::Combo, "", 148, 73, 94, 13, "Änderungsdatum Zeitraum"},
-    {0, Kind::Label, "von", 10, 92, 13, 8},
-    {1010, Kind::Picker, "", 28, 90, 94, 13, "Änderungsdatum von"},
-    {0, Kind::Label, "bis", 134, 92, 10, 8},
-    {1011, Kind::Picker, "", 148, 90, 94, 13, "Änderungsdatum bis"},
-    {0, Kind::Group, "Dateigröße (Bytes)", 253, 65, 215, 46},
-    {1013, Kind::Check, "Dateigröße verwenden", 259, 76, 88, 10},
-    {0, Kind::Label, "von", 257, 92, 13, 8},
-    {2002, Kind::SizeEdit, "", 276, 90, 29, 13, "Dateigröße von"},
-    {1015, Kind::Combo, "", 307, 90, 43, 13, "Dateigröße von Einheit"},
-    {0, Kind::Label, "bis", 373, 92, 10, 8},
-    {2003, Kind::SizeEdit, "", 387, 90, 29, 13, "Dateigröße bis"},
-    {1016, Kind::Combo, "", 418, 90, 43, 13, "Dateigröße bis Einheit"},
-    {1017, Kind::Titel, "Doppelklick auf einen Listeneintrag öffnet den Explorer mit der markierten Datei.", 3, 2, 421,
-     12},
-    {1024, Kind::Button, "Suchen", 484, 91, 94, 14},
-    {2012, Kind::Check, "Auch in Verzeichnisnamen suchen", 477, 57, 125, 10},
+    {0, Kind::Label, "Dateinamen"},
+    {2001, Kind::Edit, "", "Dateinamen"},
+    {0, Kind::Label, "Suchstrings"},
+    {2000, Kind::Edit, "", "Suchstrings"},
+    {0, Kind::Label, "Verzeichnis"},
+    {2006, Kind::Edit, "", "Verzeichnis"},
+    {2011, Kind::Button, "..."},
+    {2007, Kind::Check, "Mit Unterverzeichnissen"},
+    {2008, Kind::Check, "Groß-/Kleinschreibung beachten"},
+    {2009, Kind::Check, "Doppelte Dateien suchen"},
+    {2010, Kind::Check, "UNICODE berücksichtigen"},
+    {1012, Kind::Check, "Änderungsdatum verwenden"},
+    {1023, Kind::Combo, "", "Änderungsdatum Zeitraum"},
+    {0, Kind::Label, "von"},
+    {1010, Kind::Picker, "", "Änderungsdatum von"},
+    {0, Kind::Label, "bis"},
+    {1011, Kind::Picker, "", "Änderungsdatum bis"},
+    {1013, Kind::Check, "Dateigröße verwenden"},
+    {0, Kind::Label, "von"},
+    {2002, Kind::SizeEdit, "", "Dateigröße von"},
+    {1015, Kind::Combo, "", "Dateigröße von Einheit"},
+    {0, Kind::Label, "bis"},
+    {2003, Kind::SizeEdit, "", "Dateigröße bis"},
+    {1016, Kind::Combo, "", "Dateigröße bis Einheit"},
+    {1017, Kind::Titel, "Doppelklick auf einen Listeneintrag öffnet den Dateimanager mit der markierten Datei."},
+    {1024, Kind::Button, "Suchen"},
+    {2012, Kind::Check, "Auch in Verzeichnisnamen suchen"},
 };
 
-constexpr int TEMPLATE_WIDTH = 608;
-constexpr int TEMPLATE_HEIGHT = 112;
 const QString DATE_FORMAT = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+// Inside the group boxes: narrower than the style's, so that the date and
+// the size group stand side by side in a window 1024 pixels wide.
+const QMargins GROUP_MARGINS(6, 6, 6, 6);
 
 struct TextField
 {
@@ -148,20 +146,9 @@ SearchForm::SearchForm(CVaremoDoc& doc, QWidget* parent)
 
 void SearchForm::CreateControls()
 {
-    const DialogUnits units(font());
-    m_templateSize = units.toPixels(0, 0, TEMPLATE_WIDTH, TEMPLATE_HEIGHT).size();
     QLabel* pendingLabel = nullptr;
-    std::vector<QWidget*> created;
     for (const FormControl& spec : CONTROLS) {
         QWidget* control = CreateControl(spec);
-        created.push_back(control);
-        QRect place = units.toPixels(spec.x, spec.y, spec.width, spec.height);
-        // Captions keep their whole text in wider UI fonts.
-        if (spec.kind == Kind::Label || spec.kind == Kind::Check)
-            place.setWidth(std::max(place.width(), control->sizeHint().width()));
-        if (spec.kind == Kind::Combo)
-            place.setHeight(std::max(place.height(), control->sizeHint().height()));
-        control->setGeometry(place);
         if (spec.id != 0) {
             control->setObjectName(QString::number(spec.id));
             control->setAccessibleName(spec.accessibleName ? QString::fromUtf8(spec.accessibleName)
@@ -172,10 +159,6 @@ void SearchForm::CreateControls()
             pendingLabel->setBuddy(control);
         pendingLabel = spec.kind == Kind::Label ? static_cast<QLabel*>(control) : nullptr;
     }
-    WidenGroupsToContent(units, created);
-    // Widened captions and groups may reach past the template's right edge.
-    m_templateSize = m_templateSize.expandedTo(QSize(childrenRect().right() + units.baseX(), 0));
-    setMinimumSize(m_templateSize);
     m_cbRelativeDate = static_cast<QComboBox*>(Control(IDC_RELATIVE_DATE));
     m_wndTitel = static_cast<CMyTitel*>(Control(IDC_TITEL));
     m_cbSizeUnitFrom = static_cast<QComboBox*>(Control(IDC_SIZE_UNIT_FROM));
@@ -184,25 +167,119 @@ void SearchForm::CreateControls()
     m_dtcDateFrom = static_cast<QDateTimeEdit*>(Control(IDC_DATE_FROM));
     m_btnSearch = static_cast<QPushButton*>(Control(IDC_SEARCH));
     Control(IDC_BROWSE)->setAccessibleDescription(OnToolTipText(IDC_BROWSE));
+    LayOutControls();
+    SetTabOrder();
 }
 
-// A caption widened for the UI font keeps a margin inside its group box.
-void SearchForm::WidenGroupsToContent(const DialogUnits& units, const std::vector<QWidget*>& children)
+// Layouts move controls into their groups; Tab still follows the table.
+void SearchForm::SetTabOrder()
 {
-    for (std::size_t g = 0; g < children.size(); ++g) {
-        auto* group = qobject_cast<QGroupBox*>(children[g]);
-        if (!group)
+    QWidget* previous = nullptr;
+    for (const FormControl& spec : CONTROLS) {
+        QWidget* control = spec.id != 0 ? Control(spec.id) : nullptr;
+        if (!control || control->focusPolicy() == Qt::NoFocus)
             continue;
-        const FormControl& groupSpec = CONTROLS[g];
-        const QRect area(groupSpec.x, groupSpec.y, groupSpec.width, groupSpec.height);
-        int right = group->geometry().right();
-        for (std::size_t c = 0; c < children.size(); ++c) {
-            const FormControl& spec = CONTROLS[c];
-            if (c != g && area.contains(QRect(spec.x, spec.y, spec.width, spec.height)))
-                right = std::max(right, children[c]->geometry().right() + units.baseX());
-        }
-        group->resize(right - group->x() + 1, group->height());
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
     }
+}
+
+// The text fields and the date and size groups stretch with the form; the
+// options and "Suchen" stand at the right. The two groups stand side by side
+// where the width allows and stack where it does not.
+void SearchForm::LayOutControls()
+{
+    auto* ranges = new FlowLayout;
+    ranges->addWidget(CreateDateGroup());
+    ranges->addWidget(CreateSizeGroup());
+    auto* left = new QVBoxLayout;
+    left->addWidget(m_wndTitel);
+    left->addLayout(CreateTextFields());
+    left->addLayout(ranges);
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(CreateOptionsGroup());
+    right->addWidget(m_btnSearch);
+    right->addStretch();
+    auto* form = new QHBoxLayout(this);
+    form->setContentsMargins(6, 6, 6, 6);
+    form->addLayout(left, 1);
+    form->addLayout(right);
+    // As high as the template's banner line: one and a half lines of text.
+    m_wndTitel->setFixedHeight(fontMetrics().height() * 3 / 2);
+    m_wndTitel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+QLayout* SearchForm::CreateTextFields()
+{
+    auto* grid = new QGridLayout;
+    const int edits[] = {IDC_FILE_NAMES, IDC_SEARCH_STRINGS, IDC_DIRECTORY};
+    for (int row = 0; row < 3; ++row) {
+        grid->addWidget(LabelOf(edits[row]), row, 0);
+        grid->addWidget(Control(edits[row]), row, 1);
+    }
+    QWidget* browse = Control(IDC_BROWSE);
+    browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 2 * fontMetrics().height());
+    grid->addWidget(browse, 2, 2);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+QWidget* SearchForm::CreateOptionsGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("Optionen"), this);
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(GROUP_MARGINS);
+    for (int id : {IDC_SUBDIRECTORIES, IDC_CASE_SENSITIVE, IDC_DUPLICATES, IDC_UNICODE, IDC_DIRECTORY_NAMES})
+        column->addWidget(Control(id));
+    return group;
+}
+
+// The period choice stands above the "bis" picker, as wide as it.
+QWidget* SearchForm::CreateDateGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("Änderungsdatum"), this);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(GROUP_MARGINS);
+    grid->addWidget(Control(IDC_USE_DATE), 0, 0, 1, 3);
+    grid->addWidget(m_cbRelativeDate, 0, 3);
+    grid->addWidget(LabelOf(IDC_DATE_FROM), 1, 0);
+    grid->addWidget(m_dtcDateFrom, 1, 1);
+    grid->addWidget(LabelOf(IDC_DATE_TO), 1, 2);
+    grid->addWidget(m_dtcDateTo, 1, 3);
+    grid->setColumnStretch(4, 1);
+    return group;
+}
+
+QWidget* SearchForm::CreateSizeGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("Dateigröße (Bytes)"), this);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(GROUP_MARGINS);
+    grid->addWidget(Control(IDC_USE_SIZE), 0, 0, 1, 6);
+    int column = 0;
+    for (const auto& [edit, unit] :
+         {std::pair(IDC_SIZE_FROM, m_cbSizeUnitFrom), std::pair(IDC_SIZE_TO, m_cbSizeUnitTo)}) {
+        // Room for six digits: the units take larger sizes.
+        Control(edit)->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000"))
+                                     + fontMetrics().height());
+        grid->addWidget(LabelOf(edit), 1, column++);
+        grid->addWidget(Control(edit), 1, column++);
+        grid->addWidget(unit, 1, column++);
+    }
+    grid->setColumnStretch(column, 1);
+    return group;
+}
+
+QLabel* SearchForm::LabelOf(int id) const
+{
+    const QWidget* control = Control(id);
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->buddy() == control)
+            return label;
+    }
+    return nullptr;
 }
 
 QWidget* SearchForm::CreateControl(const FormControl& spec)
@@ -217,16 +294,6 @@ QWidget* SearchForm::CreateControl(const FormControl& spec)
         return edit;
     }
     case Kind::Button: return new QPushButton(caption, this);
-    case Kind::Group: {
-        // The frame line runs through the middle of the title, as on the
-        // template, so controls placed just below the title stay inside.
-        auto* group = new QGroupBox(caption, this);
-        group->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
-                                            " margin-top: 0.5em; }"
-                                            "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
-                                            " padding: 0 2px; }"));
-        return group;
-    }
     case Kind::Check: return new QCheckBox(caption, this);
     case Kind::Combo: return new QComboBox(this);
     case Kind::Picker: {
@@ -301,7 +368,7 @@ void SearchForm::ConnectControls()
 
 QWidget* SearchForm::Control(int id) const
 {
-    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+    return findChild<QWidget*>(QString::number(id));
 }
 
 // Empties and refills the three combos, each on its first entry.
@@ -335,6 +402,7 @@ void SearchForm::SetNewDocumentDefaults()
 {
     CFormValues values;
     values.m_bSubdirectories = true;
+    values.m_strDirectory = QDir::homePath();
     RelativeDateRange(0, m_now(), values.m_dateFrom, values.m_dateTo);
     FillCombos();
     m_doc.SetForm(values);
@@ -411,12 +479,9 @@ void SearchForm::SetSearchEnabled(bool enabled)
     m_btnSearch->setEnabled(enabled);
 }
 
-bool SearchForm::DirectoryExists() const
+QString SearchForm::DirectoryProblem() const
 {
-    QString path = static_cast<QLineEdit*>(Control(IDC_DIRECTORY))->text();
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return !path.isEmpty() && ::access(QFile::encodeName(path).constData(), F_OK) == 0;
+    return StartDirectoryProblem(static_cast<QLineEdit*>(Control(IDC_DIRECTORY))->text(), QDir::homePath());
 }
 
 void SearchForm::OnFieldChanged()

@@ -7,18 +7,19 @@
 #include <QWidget>
 
 #include <functional>
-#include <vector>
 
 class CMyTitel;
 class CVaremoDoc;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
 // The search form, the top pane of the main window: every input of a search,
-// laid out from its dialog template with the UI font. It shows the
+// in layouts that follow the window's width (its height follows from it). It shows the
 // document's form values and writes every change back to the document,
 // marking it modified; "Suchen" asks the window to run them.
 class SearchForm : public QWidget, public CView
@@ -71,8 +72,9 @@ public:
     void OnSelchangeRelativeDate();
     // The tip of control id; empty for none. The size fields may show 209 or 210.
     QString OnToolTipText(int id);
-    // The directory edit's current text names something that exists.
-    bool DirectoryExists() const;
+    // Why a search cannot start from the directory edit's current text;
+    // empty when it can.
+    QString DirectoryProblem() const;
 
     // Tests replace the clock of the relative dates, the folder picker and
     // the message box.
@@ -81,8 +83,6 @@ public:
     void SetMessageHandler(MessageHandler show) { m_showMessage = std::move(show); }
 
     QWidget* Control(int id) const;
-    // The size of the laid-out template in pixels.
-    QSize TemplateSize() const { return m_templateSize; }
 
     // One control of the form's template.
     struct FormControl;
@@ -97,7 +97,14 @@ protected:
 private:
     void CreateControls();
     QWidget* CreateControl(const FormControl& spec);
-    void WidenGroupsToContent(const class DialogUnits& units, const std::vector<QWidget*>& children);
+    void LayOutControls();
+    void SetTabOrder();
+    QLayout* CreateTextFields();
+    QWidget* CreateOptionsGroup();
+    QWidget* CreateDateGroup();
+    QWidget* CreateSizeGroup();
+    // The label that names control id.
+    QLabel* LabelOf(int id) const;
     void ConnectControls();
     void LimitTextFields();
     void OnTextRefused();
@@ -114,7 +121,6 @@ private:
     MessageHandler m_showMessage;
     bool m_bExchanging = false;  // programmatic changes do not mark the document
     bool m_bRefusalPending = false;  // the message about a too long text is on its way
-    QSize m_templateSize;
 
     QComboBox* m_cbRelativeDate = nullptr;
     CMyTitel* m_wndTitel = nullptr;

@@ -44,16 +44,31 @@ void ColumnWidener::ResetToTitles()
     }
 }
 
+void ColumnWidener::CapColumn(int column, double share)
+{
+    m_caps.insert(column, share);
+}
+
+// A column at its cap measures no more texts.
 void ColumnWidener::FitRows(int first, int last)
 {
     const int columns = m_pView->model()->columnCount();
     m_measured.resize(static_cast<std::size_t>(columns));
     for (int column = 0; column < columns; ++column) {
+        const int cap = Cap(column);
         int width = m_pView->horizontalHeader()->sectionSize(column);
-        for (int row = first; row <= last; ++row)
+        for (int row = first; row <= last && width < cap; ++row)
             width = std::max(width, NeededWidth(column, m_cellText(row, column), width));
-        Widen(column, width);
+        Widen(column, std::min(width, cap));
     }
+}
+
+int ColumnWidener::Cap(int column) const
+{
+    const auto share = m_caps.constFind(column);
+    if (share == m_caps.constEnd())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(m_pView->viewport()->width() * share.value());
 }
 
 // Kerning only narrows a text, so summed advances that fit leave no doubt.

@@ -4,12 +4,16 @@
 #include <QObject>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 class QTableView;
 
 // Keeps a list's columns as wide as their widest text plus 16 pixels: they
-// start at their titles' widths, widen as rows come in and never shrink.
+// start at their titles' widths, widen as rows come in and never shrink. A
+// capped column widens by itself only up to its share of the list's width,
+// so one long text cannot push the others out of view; the user may still
+// widen it.
 // Shaping a text is what costs, so an ASCII text whose summed character
 // advances fit the column is not measured, and measured widths are kept per
 // column under the text with its digits made 0 (digits share one width), so
@@ -27,6 +31,8 @@ public:
     void ResetToTitles();
     // Widens the columns for the rows first to last.
     void FitRows(int first, int last);
+    // column widens by itself only up to share (0 to 1) of the viewport's width.
+    void CapColumn(int column, double share);
 
     static constexpr int MARGIN = 16;
 
@@ -34,9 +40,11 @@ private:
     int NeededWidth(int column, const QString& text, int width);
     bool FitsByAdvances(const QString& text, int width) const;
     void Widen(int column, int width);
+    int Cap(int column) const;
 
     QTableView* m_pView;
     CellText m_cellText;
     int m_nAdvance[128] = {};  // of each printable ASCII character; 0 for the rest
     std::vector<QHash<QString, int>> m_measured;  // per column
+    QHash<int, double> m_caps;  // share of the viewport per capped column
 };

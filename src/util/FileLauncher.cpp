@@ -44,32 +44,55 @@ QString fileUri(const QByteArray& path)
     return QString::fromLatin1("file://" + path.toPercentEncoding("/"));
 }
 
-// Asks the file manager to show the file; when the call fails after all, the
+// xdg-open on the file's folder; a failure names the file manager's error
+// reply that led here, if any.
+bool openFolder(const QByteArray& path, const QString& busReply, const LaunchFailed& failed)
+{
+    const bool started =
+        FileLauncher::Run({"xdg-open", asArgument(folderOf(path))}, [busReply, failed](LaunchFailure failure) {
+            failure.busReply = busReply;
+            failed(failure);
+        });
+    if (!started && !busReply.isEmpty() && failed)
+        failed({QStringLiteral("xdg-open"), false, {}, busReply});
+    return started;
+}
+
+// Asks the file manager to show the file; when it answers with an error, the
 // folder opens instead. Never blocks the window.
-void showItemsOverDBus(const QByteArray& path)
+void showItemsOverDBus(const QByteArray& path, const LaunchFailed& failed)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(FILE_MANAGER_SERVICE, QStringLiteral("/org/freedesktop/FileManager1"),
                                                        FILE_MANAGER_SERVICE, QStringLiteral("ShowItems"));
     call << QStringList{fileUri(path)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* done) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path, failed](QDBusPendingCallWatcher* done) {
         if (done->isError())
-            RunProgram({"xdg-open", asArgument(folderOf(path))});
+            openFolder(path, done->error().message(), failed);
         done->deleteLater();
     });
 }
 
 }  // namespace
 
-bool FileLauncher::RevealFile(const QByteArray& path, const QString& command)
+bool FileLauncher::RevealFile(const QByteArray& path, const QString& command, LaunchFailed failed)
 {
     if (!command.trimmed().isEmpty())
-        return RunProgram(CommandWords(command, path));
+        return Run(CommandWords(command, path), std::move(failed));
     if (hasFileManagerService()) {
-        showItemsOverDBus(path);
+        showItemsOverDBus(path, failed);
         return true;
     }
-    return RunProgram({"xdg-open", asArgument(folderOf(path))});
+    return openFolder(path, QString(), failed);
+}
+
+bool FileLauncher::Run(const std::vector<QByteArray>& words, LaunchFailed failed)
+{
+    const QString program = words.empty() ? QString() : QFile::decodeName(words.front());
+    return RunProgram(words, [program, failed = std::move(failed)](const ProgramExit& exit) {
+        if (exit.isFailure() && failed)
+            failed({program, true, exit, {}});
+    });
 }
 
 // xdg-open would hand the file to its own type's program, which for a

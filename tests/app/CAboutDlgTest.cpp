@@ -21,7 +21,7 @@ TEST(CAboutDlgTest, ShowsNameVersionAndBuildType)
 {
     CAboutDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), "Info über Varemo");
-    EXPECT_EQ(dlg.m_strVersion, "2,0,0,3");
+    EXPECT_EQ(dlg.m_strVersion, "2.0.0.3");
 #ifdef NDEBUG
     EXPECT_EQ(dlg.m_strBuildType, "Release");
 #else
@@ -29,7 +29,7 @@ TEST(CAboutDlgTest, ShowsNameVersionAndBuildType)
 #endif
     const QStringList texts = labelTexts(dlg);
     EXPECT_TRUE(texts.contains("Varemo    Version"));
-    EXPECT_TRUE(texts.contains("2,0,0,3"));
+    EXPECT_TRUE(texts.contains("2.0.0.3"));
     EXPECT_TRUE(texts.contains(dlg.m_strBuildType));
     EXPECT_FALSE(texts.contains("IDC_DEBUG_RELEASE"));
     EXPECT_FALSE(texts.contains("Static"));
@@ -40,6 +40,20 @@ TEST(CAboutDlgTest, ShowsNameVersionAndBuildType)
             icon = label;
     }
     ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(
+        std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.contains("GPL-3.0-or-later"); }));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) {
+        return t.contains(CAboutDlg::DocumentationFolder().toHtmlEscaped());
+    }));
+}
+
+// A fixed-size dialog with no maximise button.
+TEST(CAboutDlgTest, CannotBeMaximised)
+{
+    CAboutDlg dlg;
+    dlg.show();
+    EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
 }
 
 TEST(CAboutDlgTest, OkAndEscapeClose)

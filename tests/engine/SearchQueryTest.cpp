@@ -1,6 +1,7 @@
 #include "engine/SearchQuery.h"
 
 #include "framework/StringIds.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,8 @@ TEST_F(SearchQueryTest, AcceptedEdges)
     tree.file("f.txt", "12345");
     tree.symlink("dangling", "nowhere");
     tree.rawFile("d\xe4t/inner.txt");
+    tree.file("sub/inner.txt");
+    const ScopedEnvironment home("HOME", tree.nativeRoot());
     struct Case
     {
         std::string name;
@@ -125,6 +128,8 @@ TEST_F(SearchQueryTest, AcceptedEdges)
          [this](CFormValues& v) { v.m_strDirectory = tree.root() + "///"; }},
         {"bytes not valid in the locale", tree.nativePath("d\xe4t//"), tree.nativePath("d\xe4t"), -1, -1,
          [](CFormValues& v) { v.m_strDirectory = "lost"; }},
+        {"spaces around it and a leading ~ for home", QByteArray(), tree.nativePath("sub"), -1, -1,
+         [](CFormValues& v) { v.m_strDirectory = " ~/sub/ \t"; }},
         {"a file as start directory", QByteArray(), tree.nativePath("f.txt"), -1, -1,
          [this](CFormValues& v) { v.m_strDirectory = tree.path("f.txt"); }},
         {"a dangling link as start directory", QByteArray(), tree.nativePath("dangling"), -1, -1,

@@ -30,6 +30,24 @@ protected:
     SortSettingsStore store;
 };
 
+// A key list shown in the dialog comes back unchanged from OK, whatever
+// the dialog remembered; the criteria after it are empty.
+TEST_F(CDlgSortierenTest, ShownKeysComeBackFromOk)
+{
+    const SortKey remembered[] = {{COL_CHECKSUM, 1}, {COL_MODIFIED, 1}, {COL_FOUND, -1}, {SORT_END, 1}};
+    {
+        CDlgSortieren dlg(store);
+        dlg.ShowKeys(remembered);
+        dlg.accept();
+    }
+    const SortKey shown[] = {{COL_SIZE, -1}, {COL_FILENAME, 1}, {SORT_END, 1}};
+    CDlgSortieren dlg(store);
+    dlg.ShowKeys(shown);
+    EXPECT_EQ(combo(dlg, 1022)->currentText(), QString());
+    dlg.accept();
+    EXPECT_EQ(keys(dlg), (std::vector<std::pair<int, int>> {{COL_SIZE, -1}, {COL_FILENAME, 1}}));
+}
+
 TEST_F(CDlgSortierenTest, CombosListTheColumnsSortedWithTheEmptyEntryFirst)
 {
     CDlgSortieren dlg(store);

@@ -1,8 +1,10 @@
 #include "ui/CMainFrame.h"
 #include "document/CVaremoDoc.h"
 #include "framework/CRecentFileList.h"
+#include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "model/SortKey.h"
+#include "ui/CDlgSortieren.h"
 #include "ui/CMyStatusBar.h"
 #include "ui/CommandIds.h"
 #include "ui/ResultListView.h"
@@ -18,16 +20,24 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -137,16 +147,37 @@ TEST_F(CMainFrameTest, CountPanesExplainThemselves)
     EXPECT_EQ(frame.GetStatusBar()->PaneTip(1), QStringLiteral("Anzahl der Dateien"));
     EXPECT_EQ(frame.GetStatusBar()->PaneTip(2), QStringLiteral("Anzahl der Fehler / Warnungen"));
     EXPECT_EQ(frame.GetStatusBar()->PaneTip(0), QString());
-    EXPECT_EQ(frame.GetStatusBar()->Pane(1)->width(), 110);
-    EXPECT_EQ(frame.GetStatusBar()->Pane(2)->width(), 40);
+    EXPECT_EQ(frame.GetStatusBar()->Pane(1)->minimumWidth(), 110);
+    EXPECT_EQ(frame.GetStatusBar()->Pane(2)->minimumWidth(), 40);
+}
+
+// Counts are grouped like sizes; a pane widens rather than cut a count off.
+TEST_F(CMainFrameTest, CountsAreGroupedAndNeverCutOff)
+{
+    frame.show();
+    frame.SetFileCount(1234567);
+    frame.SetErrorCount(12345);
+    QApplication::processEvents();
+    EXPECT_EQ(paneTexts().mid(1), (QStringList {"1.234.567", "12.345"}));
+    const QLabel* errors = frame.GetStatusBar()->Pane(2);
+    EXPECT_GE(errors->contentsRect().width(), errors->fontMetrics().horizontalAdvance(QStringLiteral("12.345")));
+    frame.StartProgress(20000, IDS_READING_FILE);
+    frame.SetProgressStep(12345, 20000);
+    EXPECT_EQ(paneTexts()[1], QStringLiteral("12.345/20.000"));
+    frame.StopProgress();
+    frame.hide();
 }
 
 TEST_F(CMainFrameTest, CommandsAskTheViews)
 {
     TempTree tree;
+    edit(SearchForm::IDC_DIRECTORY)->setText(tree.path(QStringLiteral("fehlt")));
     EXPECT_FALSE(enabled(ID_START_SEARCH));
+    EXPECT_EQ(paneTexts()[0], QStringLiteral("Suchen ist nicht möglich: Das Verzeichnis \"%1\" gibt es nicht.")
+                                  .arg(tree.path(QStringLiteral("fehlt"))));
     edit(SearchForm::IDC_DIRECTORY)->setText(tree.root());
     EXPECT_TRUE(enabled(ID_START_SEARCH));
+    EXPECT_EQ(paneTexts()[0], QStringLiteral("Bereit"));
     EXPECT_TRUE(frame.GetSearchForm()->Control(SearchForm::IDC_SEARCH)->isEnabled());
     EXPECT_FALSE(enabled(ID_CANCEL_RUN));
 
@@ -195,6 +226,42 @@ TEST_F(CMainFrameTest, CancelQuestionDefaultsToNoAndYesStopsTheRun)
     EXPECT_FALSE(enabled(ID_CANCEL_RUN));
 }
 
+// Escape during a run asks the cancel question from wherever the focus is;
+// the list that is left is said to be incomplete.
+TEST_F(CMainFrameTest, EscapeDuringARunAsksAndCancels)
+{
+    TempTree tree;
+    for (int i = 0; i < 20; ++i)
+        tree.file(QStringLiteral("d%1/f.txt").arg(i));
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QWidget* names = frame.GetSearchForm()->Control(SearchForm::IDC_FILE_NAMES);
+    names->setFocus();
+    SearchWith(tree.root(), [names] {
+        QMessageBox::StandardButton defaultSeen = QMessageBox::NoButton;
+        AnswerNextMessageBox(QMessageBox::Yes, &defaultSeen);
+        QTest::keyClick(names, Qt::Key_Escape);
+        EXPECT_EQ(defaultSeen, QMessageBox::No);
+    });
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(resultRows(), 20);
+    EXPECT_EQ(paneTexts()[0], QStringLiteral("Suche abgebrochen – %1 Treffer bis dahin").arg(resultRows()));
+
+    // Without a run Escape is no command: nothing asks.
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = true;
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    QTest::keyClick(names, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(asked);
+    frame.hide();
+}
+
 TEST_F(CMainFrameTest, MenusCarryTheirCommandsAndShortcuts)
 {
     const auto menuTexts = [this](int index) {
@@ -208,8 +275,9 @@ TEST_F(CMainFrameTest, MenusCarryTheirCommandsAndShortcuts)
     EXPECT_EQ(menuTexts(1), (QStringList{"&Rückgängig", "-", "&Ausschneiden", "&Kopieren", "E&infügen", "-",
                                          "In den Papierkorb verschieben", "Alle markierten Dateien löschen ...",
                                          "Alle bis auf eine markieren", "Sortieren"}));
-    EXPECT_EQ(menuTexts(2), (QStringList{"&Symbolleiste", "S&tatusleiste", "&Teilen"}));
-    EXPECT_EQ(menuTexts(3), (QStringList{"Inf&o über Varemo..."}));
+    EXPECT_EQ(menuTexts(2), (QStringList {"Suchen", "Abbrechen"}));
+    EXPECT_EQ(menuTexts(3), (QStringList {"&Symbolleiste", "S&tatusleiste", "&Teilen"}));
+    EXPECT_EQ(menuTexts(4), (QStringList {"Inf&o über Varemo..."}));
     frame.AddToRecentFileList(QStringLiteral("/a/b.vrx"));
     frame.AddToRecentFileList(QStringLiteral("/a/c.vrx"));
     EXPECT_EQ(menuTexts(0), (QStringList{"&Neu", "Ö&ffnen...", "S&peichern", "Speichern &unter...", "-",
@@ -228,11 +296,41 @@ TEST_F(CMainFrameTest, MenusCarryTheirCommandsAndShortcuts)
         {ID_EDIT_UNDO, {QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))}},
         {ID_NEXT_PANE, {QKeySequence(QStringLiteral("F6"))}},
         {ID_PREV_PANE, {QKeySequence(QStringLiteral("Shift+F6"))}},
+        {ID_FILE_SAVE_AS, {QKeySequence(QStringLiteral("Ctrl+Shift+S"))}},
+        {ID_APP_EXIT, {QKeySequence(QStringLiteral("Ctrl+Q"))}},
+        {ID_SORT, {QKeySequence(QStringLiteral("F9"))}},
+        // Delete trashes unless [Optionen] Papierkorb=0; the list's own test covers both.
+        {ID_MOVE_TO_TRASH, {QKeySequence(QStringLiteral("Del"))}},
+        {ID_DELETE_MARKED, {}},
+        {ID_START_SEARCH, {QKeySequence(QStringLiteral("F5"))}},
+        {ID_CANCEL_RUN, {QKeySequence(QStringLiteral("Esc"))}},
     };
     for (const auto& row : shortcuts)
         EXPECT_EQ(frame.Action(row.id)->shortcuts(), row.keys) << row.id;
     EXPECT_EQ(frame.Action(ID_SORT)->statusTip(), QStringLiteral("Sortieren der Listeneinträge"));
     EXPECT_EQ(frame.Action(ID_START_SEARCH)->toolTip(), QStringLiteral("Suchen"));
+}
+
+// The Delete key belongs to the trash unless the settings say Papierkorb=0;
+// it is the list's key only, never a text field's.
+TEST(CMainFrameDeleteKeyTest, FollowsTheTrashSetting)
+{
+    TempTree tree;
+    SetProfileFile(tree.path("varemo.ini"));
+    for (const bool trash : {true, false}) {
+        WriteProfileString("Optionen", "Papierkorb", trash ? "1" : "0");
+        CRecentFileList recent;
+        CVaremoDoc doc;
+        CMainFrame frame(doc, recent);
+        QAction* key = frame.Action(trash ? ID_MOVE_TO_TRASH : ID_DELETE_MARKED);
+        QAction* other = frame.Action(trash ? ID_DELETE_MARKED : ID_MOVE_TO_TRASH);
+        EXPECT_EQ(key->shortcuts(), QList<QKeySequence> {QKeySequence(Qt::Key_Delete)}) << trash;
+        EXPECT_TRUE(other->shortcuts().isEmpty()) << trash;
+        EXPECT_EQ(key->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+        EXPECT_FALSE(frame.actions().contains(key));
+        EXPECT_TRUE(frame.GetResultList()->actions().contains(key));
+    }
+    SetProfileFile(QString());
 }
 
 TEST_F(CMainFrameTest, ToolBarButtonsInOrderAndNeverEmpty)
@@ -251,6 +349,71 @@ TEST_F(CMainFrameTest, ToolBarButtonsInOrderAndNeverEmpty)
     }
     EXPECT_EQ(ids, (QStringList{"57600", "57601", "57603", "-", "57635", "57634", "57637", "-", "32771", "32774",
                                 "32772", "-", "32777", "-", "57664"}));
+}
+
+// After a header click the sort dialog starts from that order; after the
+// dialog's sort the header shows the arrow of its first key.
+TEST_F(CMainFrameTest, SortDialogStartsFromAHeaderClickAndItsSortShowsTheArrow)
+{
+    ResultListView* list = frame.GetResultList();
+    list->Rows().AppendRows({MakeRow("/d/b", 2), MakeRow("/d/a", 1), MakeRow("/d/c", 3)});
+    QHeaderView* header = list->horizontalHeader();
+    for (int click = 0; click < 2; ++click) {  // ascending, then descending
+        emit header->sectionClicked(COL_SIZE);
+        ASSERT_TRUE(WaitUntil([list] { return !list->Rows().isSorting(); }));
+    }
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<CDlgSortieren*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (const char* id : {"1018", "1019", "1020", "1021"}) {
+            auto* widget = dialog->findChild<QWidget*>(id);
+            if (auto* combo = qobject_cast<QComboBox*>(widget))
+                shown.append(combo->currentText());
+            else
+                shown.append(static_cast<QCheckBox*>(widget)->isChecked() ? "+" : "-");
+        }
+        dialog->findChild<QComboBox*>("1018")->setCurrentText(QStringLiteral("Dateiname"));
+        dialog->findChild<QCheckBox*>("1019")->setChecked(true);
+        dialog->accept();
+    });
+    frame.Action(ID_SORT)->trigger();
+    EXPECT_EQ(shown, (QStringList {"Dateigröße in Bytes", "-", "", "+"}));
+    ASSERT_TRUE(WaitUntil([list] { return !list->Rows().isSorting(); }));
+    EXPECT_EQ(list->Rows().Row(0).m_strName, QStringLiteral("a"));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), COL_FILENAME);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+// On a dark palette our own line icons are drawn light.
+TEST_F(CMainFrameTest, ToolBarIconsStayReadableOnADarkPalette)
+{
+    if (QIcon::hasThemeIcon(QStringLiteral("edit-cut")))
+        GTEST_SKIP() << "the desktop's icon theme draws the icons";
+    const auto lightness = [this](int id) {  // of the icon's opaque pixels
+        const QImage image = frame.Action(id)->icon().pixmap(16, 16).toImage();
+        int sum = 0;
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (colour.alpha() > 128) {
+                    sum += colour.lightness();
+                    ++count;
+                }
+            }
+        }
+        return count ? sum / count : 0;
+    };
+    for (int id : {ID_EDIT_CUT, ID_SORT})
+        EXPECT_LT(lightness(id), 100) << id;
+    QPalette dark = frame.palette();
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    frame.setPalette(dark);
+    for (int id : {ID_EDIT_CUT, ID_SORT})
+        EXPECT_GT(lightness(id), 150) << id;
 }
 
 TEST_F(CMainFrameTest, ControlsAreFoundByIdAndName)
@@ -280,12 +443,14 @@ TEST_F(CMainFrameTest, ControlsAreFoundByIdAndName)
 
 TEST_F(CMainFrameTest, ThreePanesAndTheBarsToggle)
 {
+    frame.resize(1024, 700);
     frame.show();
     QApplication::processEvents();
+    EXPECT_EQ(frame.focusWidget(), frame.GetSearchForm()->Control(SearchForm::IDC_FILE_NAMES));
     ASSERT_EQ(frame.GetSplitter()->count(), 3);
     const QList<int> sizes = frame.GetSplitter()->sizes();
     EXPECT_GE(sizes[0], 186);
-    EXPECT_GE(sizes[0], frame.GetSearchForm()->TemplateSize().height());
+    EXPECT_GE(sizes[0], frame.GetSearchForm()->heightForWidth(frame.GetSearchForm()->width()));
     EXPECT_EQ(sizes[2], 150);
 
     frame.Action(ID_VIEW_TOOLBAR)->trigger();
@@ -298,6 +463,39 @@ TEST_F(CMainFrameTest, ThreePanesAndTheBarsToggle)
 
     frame.Action(ID_NEXT_PANE)->trigger();
     QApplication::processEvents();
+    frame.hide();
+}
+
+// "Suchen" and "..." stay inside the form pane's visible part at each
+// window size, and the form needs no scroll bars of its own.
+TEST_F(CMainFrameTest, FormFitsTheWindowAtCommonSizes)
+{
+    const QSize available = frame.screen()->availableGeometry().size();
+    EXPECT_TRUE(frame.size().boundedTo(available) == frame.size());
+    EXPECT_TRUE(frame.minimumSizeHint().boundedTo(available) == frame.minimumSizeHint());
+    frame.resize(921, 630);  // a first window too narrow for the groups side by side
+    frame.show();
+    auto* pane = qobject_cast<QScrollArea*>(frame.GetSplitter()->widget(0));
+    ASSERT_NE(pane, nullptr);
+    // 960x508: a 1920x1080 screen at scale 2, less a title bar.
+    for (const QSize size : {QSize(1280, 900), QSize(1024, 700), QSize(800, 600), QSize(960, 508), QSize(1024, 700)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        frame.resize(size);
+        QApplication::processEvents();
+        EXPECT_FALSE(pane->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(pane->horizontalScrollBar()->isVisible());
+        for (int id : {SearchForm::IDC_SEARCH, SearchForm::IDC_BROWSE}) {
+            const QWidget* control = frame.GetSearchForm()->Control(id);
+            EXPECT_TRUE(
+                pane->viewport()->rect().contains(QRect(control->mapTo(pane->viewport(), QPoint()), control->size())))
+                << id;
+            EXPECT_TRUE(frame.rect().contains(QRect(control->mapTo(&frame, QPoint()), control->size()))) << id;
+        }
+        EXPECT_GE(frame.GetSplitter()->sizes()[1], 100);  // the results keep room
+        // No empty band below the form once it has got narrower or wider.
+        EXPECT_LE(frame.GetSplitter()->sizes()[0],
+                  std::max(186, frame.GetSearchForm()->heightForWidth(pane->viewport()->width())));
+    }
     frame.hide();
 }
 
@@ -325,6 +523,38 @@ TEST_F(CMainFrameTest, SplitMovesTheBarsWithTheKeyboard)
     press(Qt::Key_Escape);
     EXPECT_EQ(frame.GetSplitter()->sizes(), after);
     EXPECT_EQ(paneTexts()[0], QStringLiteral("Bereit"));
+    frame.hide();
+}
+
+// Once the user has set the form pane's height, a new window size keeps it;
+// the error pane's bar alone does not count.
+TEST_F(CMainFrameTest, AFormPaneTheUserSizedKeepsItsHeight)
+{
+    frame.resize(1280, 900);
+    frame.show();
+    QApplication::processEvents();
+    const auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(frame.GetSplitter(), &event);
+    };
+    const auto formHeightAt = [this](QSize size) {
+        frame.resize(size);
+        QApplication::processEvents();
+        return frame.GetSplitter()->sizes()[0];
+    };
+    frame.Action(ID_WINDOW_SPLIT)->trigger();
+    press(Qt::Key_Tab);
+    press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    const int fitted = frame.GetSplitter()->sizes()[0];
+    EXPECT_GT(formHeightAt(QSize(800, 600)), fitted);  // the groups stack: still fitted
+
+    frame.Action(ID_WINDOW_SPLIT)->trigger();
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    const int chosen = frame.GetSplitter()->sizes()[0];
+    EXPECT_EQ(formHeightAt(QSize(1280, 900)), chosen);
+    EXPECT_EQ(formHeightAt(QSize(1024, 700)), chosen);
     frame.hide();
 }
 
@@ -431,7 +661,7 @@ TEST_F(CMainFrameTest, NewDuringARunCancelsItAndActsAfterwards)
     });
     EXPECT_TRUE(busyInside);
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QString());
+    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QDir::homePath());
 }
 
 TEST_F(CMainFrameTest, OpeningDuringARunWaitsForItsEnd)

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <string>
 #include <sys/stat.h>
@@ -221,6 +222,9 @@ TEST_F(ResultListViewTest, SelectionFollowsItsRowsThroughASort)
 
 TEST_F(ResultListViewTest, ColumnsWidenToTheirTextAndNeverShrink)
 {
+    view.resize(1200, 400);
+    view.show();
+    QApplication::processEvents();
     QHeaderView* header = view.horizontalHeader();
     const QFontMetrics metrics = view.fontMetrics();
     const int titleWidth = header->sectionSize(COL_DIRECTORY);
@@ -236,6 +240,62 @@ TEST_F(ResultListViewTest, ColumnsWidenToTheirTextAndNeverShrink)
     EXPECT_EQ(header->sectionSize(COL_DIRECTORY), std::max(wide, titleWidth));
     view.OnInitialUpdate();
     EXPECT_EQ(header->sectionSize(COL_DIRECTORY), titleWidth);
+    view.hide();
+}
+
+// After a large search the file name is in view: the directory column
+// widens by itself only up to 40% of the list's width and cuts a long path
+// in its middle, with the whole path as tip; the checksum shows all its
+// digits, and a width the user chose stays.
+TEST_F(ResultListViewTest, LongDirectoriesLeaveTheFileNameInView)
+{
+    view.resize(1000, 400);
+    view.show();
+    QApplication::processEvents();
+    QHeaderView* header = view.horizontalHeader();
+    const QString folder = QStringLiteral("/tief").repeated(59) + QStringLiteral("/end/");
+    ASSERT_EQ(folder.size(), 300);
+    std::vector<ResultRow> rows;
+    for (int i = 0; i < 10000; ++i)
+        rows.push_back(MakeRow(folder + QStringLiteral("datei%1.txt").arg(i)));
+    rows.back().SetChecksum(QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    for (std::size_t first = 0; first < rows.size(); first += 128)
+        view.Rows().AppendRows({rows.begin() + first, rows.begin() + std::min(rows.size(), first + 128)});
+
+    const int viewport = view.viewport()->width();
+    EXPECT_LE(header->sectionSize(COL_DIRECTORY), viewport * 4 / 10);
+    EXPECT_GE(header->sectionSize(COL_DIRECTORY), viewport * 4 / 10 - 1);
+    const QFontMetrics metrics = view.fontMetrics();
+    EXPECT_GE(header->sectionSize(COL_FILENAME), metrics.horizontalAdvance("datei9999") + ColumnWidener::MARGIN);
+    EXPECT_LE(header->sectionViewportPosition(COL_FILENAME) + header->sectionSize(COL_FILENAME), viewport);
+    EXPECT_GE(header->sectionSize(COL_CHECKSUM),
+              metrics.horizontalAdvance("d41d8cd98f00b204e9800998ecf8427e") + ColumnWidener::MARGIN);
+
+    const QModelIndex cell = model().index(0, COL_DIRECTORY);
+    const QPoint centre = view.visualRect(cell).center();
+    QHelpEvent tip(QEvent::ToolTip, centre, view.viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(view.viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), folder);
+
+    header->resizeSection(COL_DIRECTORY, 900);
+    addRows({folder + "noch.eine"});
+    EXPECT_EQ(header->sectionSize(COL_DIRECTORY), 900);
+    view.hide();
+}
+
+// A directory that fits shows no tip.
+TEST_F(ResultListViewTest, ShortDirectoryHasNoTip)
+{
+    view.resize(1000, 400);
+    view.show();
+    addRows({"/d/a"});
+    QApplication::processEvents();
+    QToolTip::hideText();
+    const QPoint centre = view.visualRect(model().index(0, COL_DIRECTORY)).center();
+    QHelpEvent tip(QEvent::ToolTip, centre, view.viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(view.viewport(), &tip);
+    EXPECT_FALSE(QToolTip::isVisible());
+    view.hide();
 }
 
 TEST_F(ResultListViewTest, ContextMenuGreysByTheSelection)
@@ -250,13 +310,22 @@ TEST_F(ResultListViewTest, ContextMenuGreysByTheSelection)
         }
         return states;
     };
-    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32777-", "32773-", "32778-", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32777-", "32773-", "32778-"}));
     selectRows({1});
-    EXPECT_EQ(enabled(), (QStringList {"32775+", "32776+", "32777+", "32773+", "32778-", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775+", "32776+", "32777+", "32773+", "32778-"}));
     selectRows({0, 1});
-    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32777+", "32773+", "32778-", "2+"}));
+    EXPECT_EQ(enabled(), (QStringList {"32775-", "32776-", "32777+", "32773+", "32778-"}));
     std::unique_ptr<QMenu> menu(view.CreateContextMenu(nullptr));
-    EXPECT_EQ(menu->actions().front()->text(), "Markierte Datei im Explorer anzeigen");
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text() + " | " + action->statusTip());
+    EXPECT_EQ(texts, (QStringList {
+                         "Markierte Datei im Dateimanager anzeigen | Zeigt die markierte Datei im Dateimanager an",
+                         "Markierte Datei im Texteditor öffnen | Öffnet die markierte Datei im Texteditor", "-",
+                         "In den Papierkorb verschieben | Verschiebt die markierten Dateien in den Papierkorb, aus dem "
+                         "sie sich wiederherstellen lassen",
+                         "Alle markierten Dateien löschen ... | Löscht alle markierten Dateien von der Festplatte", "-",
+                         "Alle bis auf eine markieren | Markiert in jeder Gruppe doppelter Dateien alle bis auf eine"}));
 }
 
 TEST_F(ResultListViewTest, KeyboardSelectsAllAndCopiesFullPaths)
@@ -426,6 +495,27 @@ TEST_F(ResultListViewDeleteTest, DoubleClickRevealsWithTheConfiguredCommand)
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(out.readAll()), "--select|" + target + "|");
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// A helper that started but failed is named with how it ended, however
+// long after it was started.
+TEST_F(ResultListViewDeleteTest, AHelperThatFailsAfterItsStartIsNamed)
+{
+    SetProfileFile(tree.path("varemo.ini"));
+    WriteProfileString("Programme", "Explorer", "sh -c \"exit 4\" %s");
+    WriteProfileString("Programme", "Editor", "sh -c \"kill -9 $$\" %s");
+    const QString target = tree.file("a.txt", "x");
+    addRows({target});
+    selectRows({0});
+    view.OnShowInExplorer();
+    view.OnShowInNotepad();
+    SetProfileFile(QString());
+    ASSERT_TRUE(WaitUntil([this] { return errors.size() == 2; }));
+    errors.sort();
+    EXPECT_EQ(errors, (QStringList {"Der Dateimanager konnte die Datei nicht anzeigen:\n" + target
+                                        + "\n\n\"sh\" wurde mit dem Status 4 beendet.",
+                                    "Der Texteditor konnte die Datei nicht öffnen:\n" + target
+                                        + "\n\n\"sh\" wurde durch das Signal 9 beendet."}));
 }
 
 // "Als Text öffnen" without a configured editor: the desktop's text editor

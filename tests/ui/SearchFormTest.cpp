@@ -1,7 +1,9 @@
 #include "ui/SearchForm.h"
 #include "document/CVaremoDoc.h"
 #include "ui/EditCommands.h"
+#include "ui/StartDirectoryProblem.h"
 #include "ui/TipText.h"
+#include "util/GetSystemErrorText.h"
 
 #include "UiTestSupport.h"
 #include "support/QtTestEnvironment.h"
@@ -13,10 +15,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <cerrno>
 
 namespace {
 
@@ -44,9 +49,10 @@ protected:
 
 TEST_F(SearchFormTest, NewDocumentShowsTheDefaults)
 {
-    for (int id : {SearchForm::IDC_FILE_NAMES, SearchForm::IDC_SEARCH_STRINGS, SearchForm::IDC_DIRECTORY,
-                   SearchForm::IDC_SIZE_FROM, SearchForm::IDC_SIZE_TO})
+    for (int id : {SearchForm::IDC_FILE_NAMES, SearchForm::IDC_SEARCH_STRINGS, SearchForm::IDC_SIZE_FROM,
+                   SearchForm::IDC_SIZE_TO})
         EXPECT_EQ(edit(id)->text(), QString()) << id;
+    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QDir::homePath());
     EXPECT_TRUE(check(SearchForm::IDC_SUBDIRECTORIES)->isChecked());
     for (int id : {SearchForm::IDC_CASE_SENSITIVE, SearchForm::IDC_DUPLICATES, SearchForm::IDC_UNICODE,
                    SearchForm::IDC_DIRECTORY_NAMES, SearchForm::IDC_USE_DATE, SearchForm::IDC_USE_SIZE})
@@ -60,25 +66,59 @@ TEST_F(SearchFormTest, NewDocumentShowsTheDefaults)
     EXPECT_FALSE(doc.IsModified());
 }
 
-// The frame enables "Suchen" while no run is busy and the directory exists;
-// the other controls stay usable during a run.
+// Layouts put the controls into groups; Tab still goes the old way.
+TEST_F(SearchFormTest, TabFollowsTheTemplateOrder)
+{
+    QStringList order;
+    QWidget* widget = view.Control(SearchForm::IDC_FILE_NAMES);
+    do {
+        bool isId = false;
+        widget->objectName().toInt(&isId);
+        if (isId && (widget->focusPolicy() & Qt::TabFocus) && view.isAncestorOf(widget))
+            order.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != view.Control(SearchForm::IDC_FILE_NAMES));
+    EXPECT_EQ(order, (QStringList {"2001", "2000", "2006", "2011", "2007", "2008", "2009", "2010", "1012", "1023",
+                                   "1010", "1011", "1013", "2002", "1015", "2003", "1016", "1024", "2012"}));
+}
+
+// "Suchen" is grey, and the status bar says why, unless the directory text
+// names a directory: "~" is home, spaces around it do not count, a link to
+// a directory will do. The other controls stay usable during a run.
 TEST_F(SearchFormTest, DirectoryTextDecidesWhetherASearchCanStart)
 {
     TempTree tree;
     const QString file = tree.file(QStringLiteral("a.txt"));
+    tree.file(QStringLiteral("sub/b.txt"));
+    tree.symlink(QStringLiteral("zu-sub"), "sub");
+    tree.symlink(QStringLiteral("schleife"), "schleife");
+    const QString prefix = QStringLiteral("Suchen ist nicht möglich: ");
     const struct
     {
         QString text;
-        bool enabled;
+        QString problem;
     } cases[] = {
-        {QString(), false},          {tree.path(QStringLiteral("missing")), false},
-        {tree.root(), true},         {tree.root() + QStringLiteral("///"), true},
-        {QStringLiteral("/"), true}, {file, true},
+        {QString(), prefix + "Bitte ein Startverzeichnis angeben."},
+        {QStringLiteral("  \t"), prefix + "Bitte ein Startverzeichnis angeben."},
+        {tree.path("missing"), prefix + "Das Verzeichnis \"" + tree.path("missing") + "\" gibt es nicht."},
+        {file + "/x", prefix + "Das Verzeichnis \"" + file + "/x\" gibt es nicht."},
+        {file, prefix + "\"" + file + "\" ist kein Verzeichnis."},
+        {tree.path("schleife"),
+         prefix + "\"" + tree.path("schleife") + "\" ist nicht erreichbar (" + GetSystemErrorText(ELOOP) + ")."},
+        {tree.root(), QString()},
+        {tree.root() + QStringLiteral("///"), QString()},
+        {QStringLiteral("  ") + tree.root() + QStringLiteral(" "), QString()},
+        {QStringLiteral("~"), QString()},
+        {QStringLiteral("~/sub"), QString()},
+        {QStringLiteral("~/fehlt"), prefix + "Das Verzeichnis \"" + tree.path("fehlt") + "\" gibt es nicht."},
+        {tree.path("zu-sub"), QString()},
+        {QStringLiteral("/"), QString()},
     };
     for (const auto& row : cases) {
-        edit(SearchForm::IDC_DIRECTORY)->setText(row.text);
-        EXPECT_EQ(view.DirectoryExists(), row.enabled) << row.text.toStdString();
+        EXPECT_EQ(StartDirectoryProblem(row.text, tree.root()), row.problem) << row.text.toStdString();
     }
+    edit(SearchForm::IDC_DIRECTORY)->setText(file);
+    EXPECT_EQ(view.DirectoryProblem(), prefix + "\"" + file + "\" ist kein Verzeichnis.");
     view.SetSearchEnabled(false);
     EXPECT_FALSE(view.Control(SearchForm::IDC_SEARCH)->isEnabled());
     for (int id :
@@ -318,10 +358,10 @@ TEST_F(SearchFormTest, DocumentRoundTripThroughTheControls)
     ASSERT_TRUE(reader.OnOpenDocument(copy));
     EXPECT_EQ(reader.Form().m_strFileNames, QStringLiteral("*.md"));
 
-    // A new document resets the form.
+    // A new document resets the form; its directory is home.
     doc.SetModifiedFlag(false);
     ASSERT_TRUE(doc.NewDocument());
-    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QString());
+    EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QDir::homePath());
     EXPECT_TRUE(check(SearchForm::IDC_SUBDIRECTORIES)->isChecked());
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -40,10 +41,13 @@ TEST(WindowEndToEnd, TypedSearchFinishesWithItsCountsInTheStatusBar)
 
     auto* button = frame.findChild<QPushButton*>(QStringLiteral("1024"));
     ASSERT_NE(button, nullptr);
+    auto* directory = frame.findChild<QLineEdit*>(QStringLiteral("2006"));
+    EXPECT_EQ(directory->text(), QDir::homePath());  // where a new document starts
+    directory->clear();
     frame.UpdateCommandUI();
     EXPECT_FALSE(button->isEnabled());
 
-    QTest::keyClicks(frame.findChild<QLineEdit*>(QStringLiteral("2006")), tree.root());
+    QTest::keyClicks(directory, tree.root());
     QTest::keyClicks(frame.findChild<QLineEdit*>(QStringLiteral("2001")), QStringLiteral("*.txt"));
     QTest::keyClicks(frame.findChild<QLineEdit*>(QStringLiteral("2000")), QStringLiteral("hallo,Test"));
     EXPECT_TRUE(frame.windowTitle().endsWith(QStringLiteral(" (*)")));

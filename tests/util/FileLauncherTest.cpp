@@ -2,17 +2,22 @@
 #include "util/FileLauncher.h"
 #include "util/RunProgram.h"
 
+#include "support/QtTestEnvironment.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <cerrno>
+#include <functional>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 namespace {
@@ -124,18 +129,83 @@ TEST_F(TextEditorTest, OnlyTextEditorsOpenAFileAsText)
     EXPECT_EQ(FileLauncher::TextEditorWords(file, "myeditor -n %s"), words({"myeditor", "-n", "/d/evil.desktop"}));
 }
 
+// Runs the event loop, where the programs are reaped, until done() holds,
+// for at most 10 seconds.
+bool RunEventsUntil(const std::function<bool()>& done)
+{
+    for (QDeadlineTimer deadline(10000); !done() && !deadline.hasExpired(); ::usleep(1000))
+        QCoreApplication::processEvents();
+    return done();
+}
+
 TEST(RunProgramTest, SaysWhetherTheProgramRan)
 {
     TempTree tree;
     const QString out = tree.path("out");
-    EXPECT_TRUE(RunProgram({"sh", "-c", "echo ok > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"", QFile::encodeName(out)}));
-    for (int i = 0; i < 500 && !QFile::exists(out); ++i)
-        ::usleep(10'000);
+    bool ended = false;
+    EXPECT_TRUE(RunProgram({"sh", "-c", "echo ok > \"$0\"", QFile::encodeName(out)},
+                           [&ended](const ProgramExit&) { ended = true; }));
+    ASSERT_TRUE(RunEventsUntil([&ended] { return ended; }));
     EXPECT_TRUE(QFile::exists(out));
     EXPECT_FALSE(RunProgram({"varemo-no-such-program-here"}));
     EXPECT_FALSE(RunProgram({}));
     tree.file("not-executable", "#!/bin/sh\n");
     EXPECT_FALSE(RunProgram({QFile::encodeName(tree.path("not-executable"))}));
+}
+
+// How the program ended reaches the caller through the event loop.
+TEST(RunProgramTest, ReportsHowTheProgramEnded)
+{
+    const struct
+    {
+        const char* script;
+        int exitCode;
+        int signal;
+    } cases[] = {
+        {"exit 0", 0, 0},
+        {"exit 4", 4, 0},
+        {"kill -9 $$", 0, 9},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.script);
+        std::optional<ProgramExit> ended;
+        ASSERT_TRUE(RunProgram({"sh", "-c", row.script}, [&ended](const ProgramExit& exit) { ended = exit; }));
+        ASSERT_TRUE(RunEventsUntil([&ended] { return ended.has_value(); }));
+        EXPECT_EQ(ended->exitCode, row.exitCode);
+        EXPECT_EQ(ended->signal, row.signal);
+        EXPECT_EQ(ended->isFailure(), row.exitCode != 0 || row.signal != 0);
+    }
+}
+
+// The caller never waits: the program here ends only once the test lets it.
+TEST(RunProgramTest, NeverWaitsForTheProgramsEnd)
+{
+    TempTree tree;
+    const QByteArray fifo = QFile::encodeName(tree.path("gate"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    std::optional<ProgramExit> ended;
+    ASSERT_TRUE(
+        RunProgram({"sh", "-c", "read x < \"$0\"; exit 3", fifo}, [&ended](const ProgramExit& exit) { ended = exit; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ended.has_value());
+    QFile gate(tree.path("gate"));
+    ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
+    gate.write("go\n");
+    gate.close();
+    ASSERT_TRUE(RunEventsUntil([&ended] { return ended.has_value(); }));
+    EXPECT_EQ(ended->exitCode, 3);
+}
+
+// A configured command that fails names its program and its status.
+TEST(FileLauncherRunTest, ReportsAFailedProgram)
+{
+    std::optional<LaunchFailure> failed;
+    const auto record = [&failed](const LaunchFailure& failure) { failed = failure; };
+    ASSERT_TRUE(FileLauncher::RevealFile("/d/x", "sh -c \"exit 4\" %s", record));
+    ASSERT_TRUE(RunEventsUntil([&failed] { return failed.has_value(); }));
+    EXPECT_EQ(failed->program, "sh");
+    EXPECT_TRUE(failed->started);
+    EXPECT_EQ(failed->exit.exitCode, 4);
 }
 
 }  // namespace

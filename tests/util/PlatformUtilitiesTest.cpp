@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,11 +54,17 @@ int OpenDescriptors()
     return count;
 }
 
+// Once the program has ended and has been reaped.
 TEST(RunProgram, LeavesNoDescriptorBehind)
 {
     const int before = OpenDescriptors();
     EXPECT_FALSE(RunProgram({"/nonexistent/program"}));
-    EXPECT_TRUE(RunProgram({"true", "; rm -rf /tmp/x"}));
+    bool ended = false;
+    EXPECT_TRUE(RunProgram({"true", "; rm -rf /tmp/x"}, [&ended](const ProgramExit&) { ended = true; }));
+    for (QDeadlineTimer deadline(10000); !ended && !deadline.hasExpired(); ::usleep(1000))
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(ended);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
