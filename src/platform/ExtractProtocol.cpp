@@ -115,7 +115,8 @@ bool DecodeExtractFailure(std::string_view payload, DocumentFailure& failure, st
     if (payload.size() != 8)
         return false;
     const std::uint32_t kind = getU32(payload.data());
-    if (kind == 0 || kind > static_cast<std::uint32_t>(DocumentFailure::HelperCrashed))
+    // The parent's own reasons never come from the helper.
+    if (kind == 0 || kind >= static_cast<std::uint32_t>(DocumentFailure::HelperCrashed))
         return false;
     failure = static_cast<DocumentFailure>(kind);
     detail = getU32(payload.data() + 4);

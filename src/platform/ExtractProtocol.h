@@ -21,6 +21,7 @@ enum class DocumentFailure : std::uint32_t {
     LimitReached,  // a limit of the helper was reached: which one in ExtractLimit
     Unreadable,  // reading the descriptor failed: detail is the errno
     HelperCrashed,  // the helper ended without an answer (set by the parent)
+    HelperMissing,  // the helper could not be started (set by the parent)
 };
 
 // The limits a document can reach in the helper, for the user's message.
