@@ -20,8 +20,6 @@
 
 namespace {
 
-// Readers accept a PDF header after some leading bytes.
-constexpr std::size_t PDF_HEADER_WINDOW = 1024;
 constexpr std::size_t READ_BLOCK = 64 * 1024;
 
 const std::string MIMETYPE = "mimetype";
@@ -99,7 +97,7 @@ std::uint64_t sizeOf(int fd)
 
 std::string headOf(int fd)
 {
-    std::string head(PDF_HEADER_WINDOW, '\0');
+    std::string head(CONTAINER_HEAD_BYTES, '\0');
     ssize_t got = 0;
     do {
         got = ::pread(fd, head.data(), head.size(), 0);
@@ -176,7 +174,7 @@ void DocumentExtraction::extractGzip(const ContainerInput& input, int depth)
     std::string inner;
     char block[READ_BLOCK];
     std::size_t got = 0;
-    while (inner.size() < PDF_HEADER_WINDOW && (got = reader.Read(block, sizeof block)) > 0)
+    while (inner.size() < CONTAINER_HEAD_BYTES && (got = reader.Read(block, sizeof block)) > 0)
         inner.append(block, got);
     if (SniffContainerFormat(inner) == ContainerFormat::Unknown) {
         // Plain text: its bytes are the text, searched as the file itself
@@ -283,17 +281,6 @@ void DocumentExtraction::extractParts(const ContainerInput& input, const Parts& 
 }
 
 }  // namespace
-
-ContainerFormat SniffContainerFormat(std::string_view head)
-{
-    if (startsWith(head, "PK\x03\x04"))
-        return ContainerFormat::Zip;
-    if (startsWith(head, "\x1f\x8b"))
-        return ContainerFormat::Gzip;
-    if (head.substr(0, PDF_HEADER_WINDOW).find("%PDF-") != std::string_view::npos)
-        return ContainerFormat::Pdf;
-    return ContainerFormat::Unknown;
-}
 
 std::string ExtractDocumentText(int fd, const ExtractLimits& limits)
 {

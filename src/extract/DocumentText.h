@@ -1,14 +1,10 @@
 #pragma once
 
 #include "extract/ExtractLimits.h"
+#include "platform/DocumentFormat.h"
 
 #include <string>
 #include <string_view>
-
-// What the first bytes of a file say it is.
-enum class ContainerFormat { Unknown, Pdf, Zip, Gzip };
-
-ContainerFormat SniffContainerFormat(std::string_view head);
 
 // The text of one document: PDF; a zip holding OpenDocument (by its
 // mimetype member), Office Open XML (by [Content_Types].xml) or EPUB; a
