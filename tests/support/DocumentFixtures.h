@@ -3,6 +3,6 @@
 #include <QString>
 
 // The path of a file of the document corpus (tests/fixtures/
-// make-documents.py), written once per test process into a temporary
-// folder. Fails the test when the corpus cannot be made.
+// make-documents.py), written once per build folder and version of the
+// script. Fails the test when it cannot be made.
 QString DocumentFixture(const QString& name);
