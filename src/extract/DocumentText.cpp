@@ -196,7 +196,11 @@ void DocumentExtraction::extractZip(const ContainerInput& input)
     });
     const auto mimetype = first.read.find(MIMETYPE);
     const std::string type = mimetype == first.read.end() ? std::string() : trimmed(mimetype->second);
-    if (startsWith(type, "application/vnd.oasis.opendocument."))
+    // Some producers leave out the mimetype member; the manifest and the
+    // content part still say what the package is.
+    const bool isOpenDocument = startsWith(type, "application/vnd.oasis.opendocument.")
+                                || (type.empty() && first.read.count(ODF_MANIFEST) && hasName(first.names, "content.xml"));
+    if (isOpenDocument)
         extractOpenDocument(input, first);
     else if (type == "application/epub+zip" || first.read.count(EPUB_CONTAINER))
         extractEpub(input, first);

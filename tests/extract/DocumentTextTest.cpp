@@ -54,6 +54,7 @@ TEST(DocumentText, ExtractsEachFormatInDocumentOrder)
          {"Überschrift Größe\nErster Absatz mit   Lücke\tTab\nZweiter Absatz\nneue Zeile\n",
           "Zelle eins\nZelle zwei\n", "Kopfzeile Ärger"},
          {"Gelöschter"}},
+        {"no-mimetype.odt", {"Überschrift Größe\n", "Kopfzeile Ärger"}, {}},
         {"table.ods", {"Äpfel\n42\n"}, {"Blatt"}},
         {"slides.odp", {"Folie über Öl"}, {}},
         {"letter.docx",
