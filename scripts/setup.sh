@@ -13,6 +13,10 @@ VAREMO_PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth
     xdg-utils
+    # The document helper (varemo-extract): PDF, zip and gzip, the sandbox;
+    # python3 and qpdf write the document corpus its tests read.
+    pkgconf libpoppler-cpp-dev libarchive-dev libseccomp-dev
+    python3 qpdf
 )
 # What the gates beyond the quick test run need (scripts/test.sh --all):
 # clang with its sanitizer and libFuzzer runtimes, and clang-tidy. gcc's

@@ -13,6 +13,7 @@ declare -A allowed=(
     [util]="util platform"
     [model]="model util platform"
     [engine]="engine model util platform"
+    [extract]="extract platform"
     [document]="document model framework util platform"
     [cli]="cli engine document model framework util platform"
     [ui]="ui engine document model framework util platform"

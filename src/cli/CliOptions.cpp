@@ -25,6 +25,8 @@ const FlagOption FLAG_OPTIONS[] = {
     {"no-utf16", &CFormValues::m_bUnicode, false},
     {"directory-names", &CFormValues::m_bDirectoryNames, true},
     {"no-directory-names", &CFormValues::m_bDirectoryNames, false},
+    {"documents", &CFormValues::m_bDocuments, true},
+    {"no-documents", &CFormValues::m_bDocuments, false},
     {"no-date", &CFormValues::m_bUseDate, false},
     {"no-size", &CFormValues::m_bUseSize, false},
 };
@@ -319,6 +321,11 @@ QString CliOptions::HelpText()
         "      --no-utf16           alle Dateien als 8-Bit-Text durchsuchen (Vorgabe)\n"
         "      --directory-names    auch Verzeichnisnamen als Treffer melden\n"
         "      --no-directory-names nur Dateien melden (Vorgabe)\n"
+        "      --documents          auch in Dokumenten suchen (PDF, OpenDocument, Office,\n"
+        "                           EPUB, gzip): erkannt am Inhalt, durchsucht im Text;\n"
+        "                           verschlüsselte, beschädigte und zu große Dokumente\n"
+        "                           erscheinen als Fehler\n"
+        "      --no-documents       Dokumente als Bytes durchsuchen (Vorgabe)\n"
         "      --date-from DATUM    Änderungsdatum ab DATUM (schaltet den Datumsfilter ein)\n"
         "      --date-to DATUM      Änderungsdatum bis DATUM (schaltet den Datumsfilter ein)\n"
         "                           DATUM: TT.MM.JJJJ oder JJJJ-MM-TT, wahlweise mit\n"

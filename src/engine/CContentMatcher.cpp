@@ -1,6 +1,8 @@
 #include "engine/CContentMatcher.h"
 
+#include "engine/DocumentExtension.h"
 #include "engine/TextSearch.h"
+#include "platform/DocumentFormat.h"
 #include "platform/CodePage.h"
 #include "platform/FileError.h"
 #include "platform/SharedReadFile.h"
@@ -177,6 +179,58 @@ std::uint64_t searchChunks(SharedReadFile& file, PieceReader& reader, char* buff
     return total;
 }
 
+// A document's text is one chunk in memory.
+void searchText(std::string& text, FileSearch& search)
+{
+    const std::size_t bytes = text.size();
+    // Ends the text both as an 8-bit and as a 16-bit string.
+    text.append(2, '\0');
+    search.BeginChunk();
+    const std::size_t start = search.Begin(text.data(), bytes);
+    search.SearchPiece(text.data() + start, bytes - start, 0);
+    search.EndChunk();
+}
+
+ReadFailure documentFailure(const DocumentText& document)
+{
+    if (document.failure == DocumentFailure::Unreadable)
+        return ReadFailure::fromErrno(document.osError);
+    return ReadFailure::fromDocument(document.failure, document.limit);
+}
+
+bool isDocumentFormat(SharedReadFile& file)
+{
+    char head[CONTAINER_HEAD_BYTES];
+    const std::size_t bytes = file.ReadHead(head, sizeof head);
+    return SniffContainerFormat(std::string_view(head, bytes)) != ContainerFormat::Unknown;
+}
+
+// True when the file was settled as a document (searched, failed or
+// cancelled); false: search its bytes, failure set when its name claimed a
+// document it does not hold.
+bool searchDocument(SharedReadFile& file, const QString& path, DocumentHelper& helper,
+                    const PieceReader::CancelCheck& isCancelled, FileSearch& search, ReadFailure& failure)
+{
+    DocumentText document;
+    if (isDocumentFormat(file)) {
+        document = helper.Extract(file.Descriptor(), isCancelled);
+        // The helper read through the same open file.
+        file.Rewind();
+    } else {
+        document.failure = DocumentFailure::NotDocument;
+    }
+    if (document.failure == DocumentFailure::NotDocument) {
+        if (HasDocumentExtension(path))
+            failure = ReadFailure::fromDocument(DocumentFailure::NotDocument);
+        return false;
+    }
+    if (document.isFailed())
+        failure = documentFailure(document);
+    else if (!document.cancelled)
+        searchText(document.text, search);
+    return true;
+}
+
 // A string of L bytes is cut by a border only when a chunk ends inside it,
 // so L - 1 shared bytes suffice; even, so UTF-16 units stay aligned.
 std::size_t overlapFor(std::size_t longest)
@@ -191,6 +245,13 @@ void removeTrailingSeparators(QString& found)
     while (end > 0 && (found[end - 1] == u',' || found[end - 1] == u' '))
         --end;
     found.truncate(end);
+}
+
+bool finish(const FileSearch& search, QString& found)
+{
+    if (search.anyFound())
+        removeTrailingSeparators(found);
+    return search.anyFound();
 }
 
 }  // namespace
@@ -246,6 +307,8 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
             *statusOnOpen = {file.Size(), file.ModifiedTime(), file.Identity(), file.isHardLinked()};
             size = file.Size();
         }
+        if (m_documents && searchDocument(file, path, documentHelper(), m_isCancelled, search, failure))
+            return finish(search, found);
         const bool chunked = size >= chunkLimit;
         const std::size_t chunk = chunked ? chunkLimit : static_cast<std::size_t>(size);
         char* buffer = m_buffer.Reserve(std::min(chunk, piece) + 2);
@@ -258,7 +321,12 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
     } catch (const std::bad_alloc&) {
         failure.kind = ReadFailure::Kind::OutOfMemory;
     }
-    if (search.anyFound())
-        removeTrailingSeparators(found);
-    return search.anyFound();
+    return finish(search, found);
+}
+
+DocumentHelper& CContentMatcher::documentHelper()
+{
+    if (!m_documentHelper)
+        m_documentHelper = std::make_unique<DocumentHelper>();
+    return *m_documentHelper;
 }

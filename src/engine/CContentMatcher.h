@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Constants.h"
+#include "engine/DocumentHelper.h"
 #include "engine/PieceReader.h"
 #include "engine/ReadBuffer.h"
 #include "model/RunEvents.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,7 +94,17 @@ public:
     // what was found in the pieces searched before, without an error.
     void setCancelCheck(PieceReader::CancelCheck check) { m_isCancelled = std::move(check); }
 
+    // With documents on, a file whose first bytes say PDF, zip or gzip is
+    // searched in the text the document helper extracts (its own process,
+    // started with the first such file and kept for the next). A failed
+    // extraction is the file's failure; a zip or gzip that holds no document
+    // is searched in its bytes as always. A name that claims a document
+    // (HasDocumentExtension) without holding one is searched in its bytes
+    // and reported as no document.
+    void setDocumentSearch(bool documents) { m_documents = documents; }
+
 private:
+    DocumentHelper& documentHelper();
     // Prepared once per list of strings rather than once per file.
     const SearchNeedles& needlesFor(const QStringList& strings, bool caseSensitive);
 
@@ -103,4 +115,6 @@ private:
     // Per string: found in the chunk being searched.
     std::vector<char> m_chunkHits;
     PieceReader::CancelCheck m_isCancelled;
+    bool m_documents = false;
+    std::unique_ptr<DocumentHelper> m_documentHelper;
 };

@@ -43,6 +43,8 @@ public:
     const QStringList& strings() const { return m_strings; }
     bool isCaseSensitive() const { return m_values.m_bCaseSensitive; }
     bool honoursUnicode() const { return m_values.m_bUnicode; }
+    // Documents are searched in their text, through the document helper.
+    bool searchesDocuments() const { return m_values.m_bDocuments; }
     bool findsDuplicates() const { return m_values.m_bDuplicates; }
     bool usesDate() const { return m_values.m_bUseDate; }
     const COleDateTime& dateFrom() const { return m_values.m_dateFrom; }

@@ -25,4 +25,7 @@ struct CFormValues
     bool m_bDuplicates = false;
     bool m_bUnicode = false;
     bool m_bDirectoryNames = false;
+    // Also search the text of documents (PDF, office files, EPUB, gzip).
+    // Not yet in the .vrx format.
+    bool m_bDocuments = false;
 };

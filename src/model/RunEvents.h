@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SortKey.h"
+#include "platform/ExtractProtocol.h"
 #include "platform/FileError.h"
 #include "platform/FileIdentity.h"
 #include "platform/RemoveFoundFile.h"
@@ -20,11 +21,14 @@ struct ReadFailure
         ShortRead,  // fewer bytes than the size seen (the file changed)
         OutOfMemory,
         DataAtSizeZero,  // a file of size 0 (a pseudo-file) that yields data
+        Document,  // the document helper gave no text: document and limit
     };
 
     Kind kind = Kind::None;
     FileErrorCause cause = FileErrorCause::None;
     int osError = 0;
+    DocumentFailure document = DocumentFailure::None;
+    ExtractLimit limit = ExtractLimit::None;
 
     bool isFailed() const { return kind != Kind::None; }
     static ReadFailure fromException(const CFileException& failure)
@@ -32,6 +36,10 @@ struct ReadFailure
         return {Kind::File, failure.cause(), failure.osError()};
     }
     static ReadFailure fromErrno(int error) { return {Kind::File, FileErrorCauseFromErrno(error), error}; }
+    static ReadFailure fromDocument(DocumentFailure document, ExtractLimit limit = ExtractLimit::None)
+    {
+        return {Kind::Document, FileErrorCause::None, 0, document, limit};
+    }
     bool operator==(const ReadFailure&) const = default;
 };
 

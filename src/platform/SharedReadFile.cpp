@@ -141,6 +141,24 @@ std::size_t SharedReadFile::ReadPastSize(void* buffer, std::size_t count)
     return static_cast<std::size_t>(got);
 }
 
+std::size_t SharedReadFile::ReadHead(void* buffer, std::size_t count)
+{
+    ssize_t got = 0;
+    do {
+        got = ::pread(m_fd, buffer, count, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throw CFileException::fromErrno(errno, m_path);
+    return static_cast<std::size_t>(got);
+}
+
+void SharedReadFile::Rewind()
+{
+    if (::lseek(m_fd, 0, SEEK_SET) != 0)
+        throw CFileException::fromErrno(errno, m_path);
+    m_position = 0;
+}
+
 std::int64_t SharedReadFile::SeekFromCurrent(std::int64_t offset)
 {
     const off_t position = ::lseek(m_fd, static_cast<off_t>(offset), SEEK_CUR);

@@ -37,6 +37,12 @@ public:
     // One read(2) of up to count bytes, not bounded by the size seen at open:
     // pseudo-files (/proc, /sys) report size 0 yet yield data.
     std::size_t ReadPastSize(void* buffer, std::size_t count);
+    // Up to count bytes from the start of the file, the position unmoved.
+    std::size_t ReadHead(void* buffer, std::size_t count);
+    // Back to the start, after another reader of the descriptor moved it.
+    void Rewind();
+    // The open descriptor, for handing the file to another process.
+    int Descriptor() const { return m_fd; }
     // Moves the position relative to the current one; returns the new position.
     std::int64_t SeekFromCurrent(std::int64_t offset);
     void Close();

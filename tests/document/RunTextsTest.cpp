@@ -59,4 +59,54 @@ TEST(RunTextsTest, ErrorRowOfEachStageAndFailure)
     }
 }
 
+// Every reason a document gives no text names itself; a limit says which.
+TEST(RunTextsTest, ErrorRowOfEachDocumentFailure)
+{
+    const QString path = QString::fromUtf8("/data/Bericht %2 für %1.pdf");
+    const auto limit = [](ExtractLimit which) { return ReadFailure::fromDocument(DocumentFailure::LimitReached, which); };
+    const QString reached = QString::fromUtf8("Bei ") + path + QString::fromUtf8(" wurde eine Grenze erreicht: ");
+    const QString notSearched = QString::fromUtf8(". Das Dokument wurde nicht durchsucht.");
+    ReadFailure unreadable = ReadFailure::fromDocument(DocumentFailure::Unreadable);
+    unreadable.osError = EIO;
+    const struct
+    {
+        const char* name;
+        ReadFailure failure;
+        QString text;
+    } rows[] = {
+        {"encrypted", ReadFailure::fromDocument(DocumentFailure::Encrypted),
+         path + QString::fromUtf8(" ist verschlüsselt und kann ohne Passwort nicht durchsucht werden.")},
+        {"damaged", ReadFailure::fromDocument(DocumentFailure::Damaged),
+         path + QString::fromUtf8(" ist beschädigt und kann nicht als Dokument gelesen werden.")},
+        {"no known format", ReadFailure::fromDocument(DocumentFailure::NotDocument),
+         path + QString::fromUtf8(" ist kein Dokument in einem bekannten Format.")},
+        {"helper crashed", ReadFailure::fromDocument(DocumentFailure::HelperCrashed),
+         QString::fromUtf8("Das Hilfsprogramm varemo-extract ist beim Lesen von ") + path
+             + QString::fromUtf8(" abgestürzt.")},
+        {"helper missing", ReadFailure::fromDocument(DocumentFailure::HelperMissing),
+         QString::fromUtf8("Das Hilfsprogramm varemo-extract konnte nicht gestartet werden; ") + path
+             + QString::fromUtf8(" wurde nicht als Dokument durchsucht.")},
+        {"unreadable", unreadable, QString::fromUtf8("Hardware-E/A-Fehler beim Zugriff auf ") + path + "."},
+        {"text", limit(ExtractLimit::TextSize), reached + QString::fromUtf8("mehr als 64 MiB Text") + notSearched},
+        {"members", limit(ExtractLimit::Members),
+         reached + QString::fromUtf8("mehr als 10.000 Dateien im Archiv") + notSearched},
+        {"inflated", limit(ExtractLimit::InflatedSize),
+         reached + QString::fromUtf8("mehr als 256 MiB entpackt") + notSearched},
+        {"ratio", limit(ExtractLimit::Ratio),
+         reached + QString::fromUtf8("entpackt unverhältnismäßig viel größer als die Datei") + notSearched},
+        {"nesting", limit(ExtractLimit::Nesting),
+         reached + QString::fromUtf8("Archive zu tief ineinander verschachtelt") + notSearched},
+        {"memory", limit(ExtractLimit::Memory),
+         reached + QString::fromUtf8("Speichergrenze des Hilfsprogramms (512 MiB)") + notSearched},
+        {"processor time", limit(ExtractLimit::CpuTime),
+         reached + QString::fromUtf8("Rechenzeit von 10 Sekunden") + notSearched},
+        {"wall clock", limit(ExtractLimit::WallClock),
+         reached + QString::fromUtf8("länger als 15 Sekunden") + notSearched},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(RunErrorText({path, {}, RunError::Stage::Content, row.failure}), row.text);
+    }
+}
+
 }  // namespace
