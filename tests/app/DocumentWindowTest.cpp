@@ -6,6 +6,7 @@
 #include "document/CVaremoDoc.h"
 #include "framework/CArchive.h"
 #include "framework/Profile.h"
+#include "support/FileDialogInput.h"
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
 #include "ui/CMainFrame.h"
@@ -133,10 +134,7 @@ protected:
     // "Speichern unter" with path typed into the file dialog.
     void saveAs(const QString& path)
     {
-        onNextModal<QFileDialog>([path](QFileDialog* dialog) {
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();  // as the "Speichern" button does
-        });
+        onNextModal<QFileDialog>([path](QFileDialog* dialog) { ChooseInFileDialog(*dialog, path); });
         command(ID_FILE_SAVE_AS);
     }
     QString pane(const char* id) const

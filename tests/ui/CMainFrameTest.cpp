@@ -13,6 +13,7 @@
 #include "ui/SearchForm.h"
 
 #include "UiTestSupport.h"
+#include "support/FileDialogInput.h"
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
 
@@ -576,8 +577,7 @@ TEST_F(CMainFrameTest, CommandsFiredInsideARunActWhenTheyMay)
         QTimer::singleShot(0, [path] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
+            ChooseInFileDialog(*dialog, path);
         });
     };
     const struct
