@@ -34,6 +34,26 @@ std::uint32_t getU32(const char* from)
     return value;
 }
 
+// A request's header with room for one descriptor beside it, for sendmsg
+// and recvmsg alike. Not copyable: the message points into it.
+struct RequestMessage
+{
+    char header[EXTRACT_HEADER_BYTES] = {};
+    iovec part{header, sizeof header};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+
+    RequestMessage()
+    {
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    RequestMessage(const RequestMessage&) = delete;
+    RequestMessage& operator=(const RequestMessage&) = delete;
+};
+
 }  // namespace
 
 bool SendExtractFrame(int socket, ExtractFrame type, std::string_view payload)
@@ -46,16 +66,10 @@ bool SendExtractFrame(int socket, ExtractFrame type, std::string_view payload)
 
 bool SendExtractRequest(int socket, int fd)
 {
-    char header[EXTRACT_HEADER_BYTES];
-    putU32(header, static_cast<std::uint32_t>(ExtractFrame::Request));
-    putU32(header + 4, 0);
-    iovec part{header, sizeof header};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    RequestMessage request;
+    putU32(request.header, static_cast<std::uint32_t>(ExtractFrame::Request));
+    putU32(request.header + 4, 0);
+    msghdr& message = request.message;
     cmsghdr* attached = CMSG_FIRSTHDR(&message);
     attached->cmsg_level = SOL_SOCKET;
     attached->cmsg_type = SCM_RIGHTS;
@@ -65,19 +79,13 @@ bool SendExtractRequest(int socket, int fd)
     do {
         sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
-    return sent == static_cast<ssize_t>(sizeof header);
+    return sent == static_cast<ssize_t>(sizeof request.header);
 }
 
 int ReceiveExtractRequest(int socket)
 {
-    char header[EXTRACT_HEADER_BYTES];
-    iovec part{header, sizeof header};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    RequestMessage request;
+    msghdr& message = request.message;
     ssize_t got = 0;
     do {
         got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_WAITALL);
@@ -88,8 +96,8 @@ int ReceiveExtractRequest(int socket)
             && attached->cmsg_len == CMSG_LEN(sizeof(int)))
             std::memcpy(&fd, CMSG_DATA(attached), sizeof fd);
     }
-    const bool isRequest = got == static_cast<ssize_t>(sizeof header) && !(message.msg_flags & MSG_CTRUNC)
-                           && DecodeExtractHeader(header).type == ExtractFrame::Request;
+    const bool isRequest = got == static_cast<ssize_t>(sizeof request.header) && !(message.msg_flags & MSG_CTRUNC)
+                           && DecodeExtractHeader(request.header).type == ExtractFrame::Request;
     if (!isRequest && fd >= 0) {
         ::close(fd);
         fd = -1;

@@ -50,50 +50,51 @@ QStringList pathsAndReasons(const std::vector<const Refusal*>& refusals)
 
 }  // namespace
 
-void RemovalCommands::DeleteMarked()
+bool RemovalCommands::TakeMarked(Marked& marked)
 {
     if (m_bRunning)
-        return;
-    QString notice;
-    const std::vector<int> places = MarkedToRemove(notice);
+        return false;
+    const std::vector<int> places = MarkedToRemove(marked.notice);
     if (places.empty()) {
-        if (!notice.isEmpty())
-            m_view.Tell(notice);
-        return;
+        if (!marked.notice.isEmpty())
+            m_view.Tell(marked.notice);
+        return false;
     }
-    const std::vector<ResultRow> marked = RowsAt(places);
-    const std::vector<ResultRow> others = OtherRowsOfGroups(places);
-    QString question = LoadString(IDS_DELETE_QUESTION).replace(QLatin1String("%d"), QString::number(places.size()));
-    if (!notice.isEmpty())
-        question += u'\n' + notice;
+    marked.count = places.size();
+    marked.rows = RowsAt(places);
+    marked.others = OtherRowsOfGroups(places);
+    return true;
+}
+
+void RemovalCommands::DeleteMarked()
+{
+    Marked marked;
+    if (!TakeMarked(marked))
+        return;
+    QString question = LoadString(IDS_DELETE_QUESTION).replace(QLatin1String("%d"), QString::number(marked.count));
+    if (!marked.notice.isEmpty())
+        question += u'\n' + marked.notice;
     if (!m_view.Ask(question))
         return;
-    const RemovalBatch batch = RunBatch(Mode::Delete, marked, others);
+    const RemovalBatch batch = RunBatch(Mode::Delete, marked.rows, marked.others);
     ShowDeleteFailures(batch);
     Finish(batch.Removed());
 }
 
 void RemovalCommands::TrashMarked()
 {
-    if (m_bRunning)
+    Marked marked;
+    if (!TakeMarked(marked))
         return;
-    QString notice;
-    const std::vector<int> places = MarkedToRemove(notice);
-    if (places.empty()) {
-        if (!notice.isEmpty())
-            m_view.Tell(notice);
-        return;
-    }
-    const std::vector<ResultRow> marked = RowsAt(places);
-    const std::vector<ResultRow> others = OtherRowsOfGroups(places);
     // What goes to the trash comes back; only a changed marking is asked about.
-    if (!notice.isEmpty() && !m_view.Ask(notice + u'\n' + LoadString(IDS_TRASH_QUESTION).arg(places.size())))
+    if (!marked.notice.isEmpty()
+        && !m_view.Ask(marked.notice + u'\n' + LoadString(IDS_TRASH_QUESTION).arg(marked.count)))
         return;
-    const RemovalBatch batch = RunBatch(Mode::Trash, marked, others);
+    const RemovalBatch batch = RunBatch(Mode::Trash, marked.rows, marked.others);
     ShowTrashFailures(batch);
     QSet<QByteArray> removed = batch.Removed();
     const qsizetype trashed = removed.size();
-    OfferDeleteForGood(batch, others, removed);
+    OfferDeleteForGood(batch, marked.others, removed);
     Finish(removed);
     m_view.ShowStatus(LoadString(IDS_TRASHED).arg(trashed));
 }

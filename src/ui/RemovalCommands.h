@@ -24,6 +24,17 @@ public:
     void TrashMarked();
 
 private:
+    // The marked rows a removal takes, and the rest of their groups.
+    struct Marked
+    {
+        std::size_t count = 0;
+        std::vector<ResultRow> rows;
+        std::vector<ResultRow> others;
+        QString notice;  // what was kept back; empty when nothing was
+    };
+
+    // False when there is nothing to remove (after telling the notice, if any).
+    bool TakeMarked(Marked& marked);
     // The marked places once no group loses its last file; notice names
     // what was kept back (empty when nothing was).
     std::vector<int> MarkedToRemove(QString& notice);
