@@ -184,8 +184,9 @@ DocumentText DocumentHelper::Extract(int fd, const CancelCheck& isCancelled)
             return outcome;
         }
     }
+    // A helper that cannot take the file is ended; say what it died of.
     if (!sendRequest(fd))
-        return ended(failed(DocumentFailure::HelperCrashed), true);
+        return crashOutcome(stop(true));
     return receive(isCancelled);
 }
 
