@@ -69,9 +69,13 @@ TEST(Sandbox, AddressSpaceRefusesALargeAllocation)
         GTEST_SKIP() << "AddressSanitizer reserves more address space than any cap";
     const int status = statusOf([] {
         LimitAddressSpace(std::uint64_t{512} << 20);
-        void* large = std::malloc(std::size_t{600} << 20);
-        void* small = std::malloc(std::size_t{16} << 20);
-        return large == nullptr && small != nullptr ? 0 : 1;
+        // volatile: an optimiser may drop an allocation only compared with null.
+        void* volatile large = std::malloc(std::size_t{600} << 20);
+        void* volatile small = std::malloc(std::size_t{16} << 20);
+        const int result = large == nullptr && small != nullptr ? 0 : 1;
+        std::free(large);
+        std::free(small);
+        return result;
     });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
