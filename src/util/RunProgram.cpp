@@ -1,5 +1,6 @@
 #include "util/RunProgram.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -43,12 +44,13 @@ bool Reap(pid_t child, const ProgramEnded& ended, int options)
 }
 
 // A pidfd turns readable once the program has ended; without one (kernels
-// before 5.3) a timer asks.
+// before 5.3) a timer asks. The watch belongs to the application, so one
+// still waiting when it quits goes with it.
 void WatchExit(pid_t child, ProgramEnded ended)
 {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     if (pidfd >= 0) {
-        auto* notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read);
+        auto* notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(notifier, &QSocketNotifier::activated, notifier,
                          [notifier, pidfd, child, ended = std::move(ended)] {
                              notifier->setEnabled(false);
@@ -58,7 +60,7 @@ void WatchExit(pid_t child, ProgramEnded ended)
                          });
         return;
     }
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, timer, [timer, child, ended = std::move(ended)] {
         if (!Reap(child, ended, WNOHANG))
             return;
