@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // Moves the file a search found at nativePath (below the root) into a trash
-// of the freedesktop.org trash specification, when it is still the file the
+// the desktop's file managers share, when it is still the file the
 // search saw (FoundFile: its checks, and check's on its content), from where
 // any file manager restores it. A file on the home trash's file system goes
 // to the home trash (TrashDirectory::HomePath); one on another mount to

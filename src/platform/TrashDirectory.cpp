@@ -41,8 +41,8 @@ QByteArray homeDirectory()
     return user ? QByteArray(user->pw_dir) : QByteArray();
 }
 
-// Every missing directory of path, made with mode 0700 as the base
-// directory specification asks; 0 or the errno.
+// Every missing directory of path, made with mode 0700 so that only the
+// user reads what was trashed; 0 or the errno.
 int makePath(const QByteArray& path)
 {
     for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {

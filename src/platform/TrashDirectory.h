@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// One trash directory of the freedesktop.org trash specification, its info/
-// and files/ held by descriptor. A file goes in as the specification has it:
+// One trash directory in the layout file managers share, its info/ and
+// files/ held by descriptor. A file goes in so that any of them restores it:
 // its .trashinfo is created first (O_EXCL, so two trashing programs never
 // share a name), then the file is renamed into files/ under the same name,
 // numbered where the name is taken. Nothing is ever copied: a trash on

@@ -147,17 +147,17 @@ SearchForm::SearchForm(CVaremoDoc& doc, QWidget* parent)
 void SearchForm::CreateControls()
 {
     QLabel* pendingLabel = nullptr;
-    for (const FormControl& spec : CONTROLS) {
-        QWidget* control = CreateControl(spec);
-        if (spec.id != 0) {
-            control->setObjectName(QString::number(spec.id));
-            control->setAccessibleName(spec.accessibleName ? QString::fromUtf8(spec.accessibleName)
-                                                           : StripAmpersand(QString::fromUtf8(spec.caption)));
+    for (const FormControl& item : CONTROLS) {
+        QWidget* control = CreateControl(item);
+        if (item.id != 0) {
+            control->setObjectName(QString::number(item.id));
+            control->setAccessibleName(item.accessibleName ? QString::fromUtf8(item.accessibleName)
+                                                           : StripAmpersand(QString::fromUtf8(item.caption)));
             control->installEventFilter(this);
         }
-        if (pendingLabel && spec.accessibleName && spec.kind != Kind::Combo)
+        if (pendingLabel && item.accessibleName && item.kind != Kind::Combo)
             pendingLabel->setBuddy(control);
-        pendingLabel = spec.kind == Kind::Label ? static_cast<QLabel*>(control) : nullptr;
+        pendingLabel = item.kind == Kind::Label ? static_cast<QLabel*>(control) : nullptr;
     }
     m_cbRelativeDate = static_cast<QComboBox*>(Control(IDC_RELATIVE_DATE));
     m_wndTitel = static_cast<CMyTitel*>(Control(IDC_TITEL));
@@ -175,8 +175,8 @@ void SearchForm::CreateControls()
 void SearchForm::SetTabOrder()
 {
     QWidget* previous = nullptr;
-    for (const FormControl& spec : CONTROLS) {
-        QWidget* control = spec.id != 0 ? Control(spec.id) : nullptr;
+    for (const FormControl& item : CONTROLS) {
+        QWidget* control = item.id != 0 ? Control(item.id) : nullptr;
         if (!control || control->focusPolicy() == Qt::NoFocus)
             continue;
         if (previous)
@@ -282,10 +282,10 @@ QLabel* SearchForm::LabelOf(int id) const
     return nullptr;
 }
 
-QWidget* SearchForm::CreateControl(const FormControl& spec)
+QWidget* SearchForm::CreateControl(const FormControl& item)
 {
-    const QString caption = QString::fromUtf8(spec.caption);
-    switch (spec.kind) {
+    const QString caption = QString::fromUtf8(item.caption);
+    switch (item.kind) {
     case Kind::Label: return new QLabel(caption, this);
     case Kind::Edit: return new QLineEdit(this);
     case Kind::SizeEdit: {

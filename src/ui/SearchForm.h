@@ -96,7 +96,7 @@ protected:
 
 private:
     void CreateControls();
-    QWidget* CreateControl(const FormControl& spec);
+    QWidget* CreateControl(const FormControl& item);
     void LayOutControls();
     void SetTabOrder();
     QLayout* CreateTextFields();

@@ -23,7 +23,7 @@
 namespace {
 
 // The window's trash command on the rows of a search of data/, one case per
-// row: the file goes to the trash that the trash specification names for it,
+// row: the file goes to the trash the desktop keeps for its place,
 // restorable, or it stays where it was, untouched, and the user is told.
 // Before every removal an inventory of data/ is taken; afterwards each of
 // its files is either still there with its bytes or in a trash with an info
