@@ -44,21 +44,21 @@ struct MenuEntry
 
 // Each entry's status prompt is the string of its command.
 constexpr MenuEntry CONTEXT_MENU[] = {
-    {ResultListView::ID_SHOW_IN_EXPLORER, IDS_MENU_SHOW_IN_FILE_MANAGER},
-    {ResultListView::ID_SHOW_IN_NOTEPAD, IDS_MENU_OPEN_IN_TEXT_EDITOR},
+    {ID_SHOW_IN_FILE_MANAGER, IDS_MENU_SHOW_IN_FILE_MANAGER},
+    {ID_OPEN_AS_TEXT, IDS_MENU_OPEN_IN_TEXT_EDITOR},
     {0, 0},
-    {ResultListView::ID_MOVE_TO_TRASH, IDS_MENU_MOVE_TO_TRASH},
-    {ResultListView::ID_DELETE_MARKED, IDS_MENU_DELETE_MARKED},
+    {ID_MOVE_TO_TRASH, IDS_MENU_MOVE_TO_TRASH},
+    {ID_DELETE_MARKED, IDS_MENU_DELETE_MARKED},
     {0, 0},
-    {ResultListView::ID_MARK_ALL_BUT_ONE, IDS_MENU_MARK_ALL_BUT_ONE},
+    {ID_MARK_ALL_BUT_ONE, IDS_MENU_MARK_ALL_BUT_ONE},
 };
 
 constexpr MenuEntry KEEP_RULES[] = {
-    {ResultListView::ID_KEEP_OLDEST, IDS_MENU_KEEP_OLDEST},
-    {ResultListView::ID_KEEP_NEWEST, IDS_MENU_KEEP_NEWEST},
-    {ResultListView::ID_KEEP_SHORTEST_PATH, IDS_MENU_KEEP_SHORTEST_PATH},
-    {ResultListView::ID_KEEP_LONGEST_PATH, IDS_MENU_KEEP_LONGEST_PATH},
-    {ResultListView::ID_KEEP_IN_FOLDER, IDS_MENU_KEEP_IN_FOLDER},
+    {ID_KEEP_OLDEST, IDS_MENU_KEEP_OLDEST},
+    {ID_KEEP_NEWEST, IDS_MENU_KEEP_NEWEST},
+    {ID_KEEP_SHORTEST_PATH, IDS_MENU_KEEP_SHORTEST_PATH},
+    {ID_KEEP_LONGEST_PATH, IDS_MENU_KEEP_LONGEST_PATH},
+    {ID_KEEP_IN_FOLDER, IDS_MENU_KEEP_IN_FOLDER},
 };
 
 bool askWithMessageBox(QWidget* parent, const QString& question)
@@ -410,8 +410,8 @@ void ResultListView::contextMenuEvent(QContextMenuEvent* event)
     const int id = chosen ? chosen->data().toInt() : 0;
     delete menu;
     switch (id) {
-    case ID_SHOW_IN_EXPLORER: OnShowInExplorer(); break;
-    case ID_SHOW_IN_NOTEPAD: OnShowInNotepad(); break;
+    case ID_SHOW_IN_FILE_MANAGER: OnShowInExplorer(); break;
+    case ID_OPEN_AS_TEXT: OnShowInNotepad(); break;
     case ID_DELETE_MARKED: OnDeleteMarked(); break;
     case ID_MOVE_TO_TRASH: OnMoveToTrash(); break;
     case ID_KEEP_OLDEST:

@@ -3,6 +3,7 @@
 #include "framework/CView.h"
 #include "model/DuplicateGroups.h"
 #include "model/SortKey.h"
+#include "ui/CommandIds.h"
 #include "ui/RemovalCommands.h"
 #include "util/FileLauncher.h"
 
@@ -33,20 +34,6 @@ class ResultListView : public QTableView, public CView
     Q_OBJECT
 
 public:
-    // Commands of the list and its context menu.
-    enum Command : int {
-        ID_DELETE_MARKED = 32773,
-        ID_SHOW_IN_EXPLORER = 32775,
-        ID_SHOW_IN_NOTEPAD = 32776,
-        ID_MOVE_TO_TRASH = 32777,
-        ID_MARK_ALL_BUT_ONE = 32778,  // the submenu of the keep rules
-        ID_KEEP_OLDEST = 32779,
-        ID_KEEP_NEWEST = 32780,
-        ID_KEEP_SHORTEST_PATH = 32781,
-        ID_KEEP_LONGEST_PATH = 32782,
-        ID_KEEP_IN_FOLDER = 32783,
-    };
-
     // Message boxes; tests put their own in.
     using AskYesNo = std::function<bool(const QString& question)>;
     using ShowError = std::function<void(const QString& text)>;
