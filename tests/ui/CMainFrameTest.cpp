@@ -227,6 +227,29 @@ TEST_F(CMainFrameTest, CancelQuestionDefaultsToNoAndYesStopsTheRun)
     EXPECT_FALSE(enabled(ID_CANCEL_RUN));
 }
 
+// F5 starts the search from the field the user has just typed in.
+TEST_F(CMainFrameTest, F5InAFieldStartsTheSearch)
+{
+    TempTree tree;
+    tree.file("a.txt");
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QLineEdit* directory = edit(SearchForm::IDC_DIRECTORY);
+    directory->setFocus();
+    directory->selectAll();
+    QTest::keyClicks(directory, tree.root());
+    int runs = 0;
+    QObject::connect(&frame.Controller(), &SearchController::started, [&runs] { ++runs; });
+    QTest::keyClick(directory, Qt::Key_F5);
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    gate.Open();
+    ASSERT_TRUE(WaitUntil([this] { return !frame.Controller().isBusy(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    frame.hide();
+}
+
 // Escape during a run asks the cancel question from wherever the focus is;
 // the list that is left is said to be incomplete.
 TEST_F(CMainFrameTest, EscapeDuringARunAsksAndCancels)
