@@ -4,14 +4,53 @@
 #include "framework/CArchiveException.h"
 #include "model/CFormValues.h"
 
+#include <utility>
+#include <variant>
+#include <vector>
+
 namespace {
 
-// Form versions 5 to 7 will add fields after field 18; they read like 4.
+// Versions 6 and 7 are left for later fields after field 18; they read like 4.
 constexpr std::uint32_t LAST_READABLE_VERSION = 7;
+// Options newer than version 4 follow field 18 as named entries: a reader of
+// version 4 stops before them, and one that meets a name it does not know
+// skips that entry and keeps the rest.
+constexpr std::uint32_t NAMED_OPTIONS_VERSION = 5;
+constexpr std::uint32_t MAX_NAMED_OPTIONS = 256;
+
+struct NamedOption
+{
+    const char* name;
+    std::variant<bool CFormValues::*, QString CFormValues::*> member;
+};
+const NamedOption NAMED_OPTIONS[] = {
+    {"documents", &CFormValues::m_bDocuments},
+};
+
+// An option is set when it differs from a new form's value; only those are
+// written, as "1" for a switch and as the text itself otherwise.
+QString OptionText(const CFormValues& v, const NamedOption& option)
+{
+    if (const auto* flag = std::get_if<bool CFormValues::*>(&option.member))
+        return v.*(*flag) ? QStringLiteral("1") : QString();
+    return v.*std::get<QString CFormValues::*>(option.member);
+}
+
+std::vector<std::pair<QString, QString>> SetOptions(const CFormValues& v)
+{
+    std::vector<std::pair<QString, QString>> set;
+    for (const NamedOption& option : NAMED_OPTIONS) {
+        QString text = OptionText(v, option);
+        if (!text.isEmpty())
+            set.emplace_back(QString::fromLatin1(option.name), std::move(text));
+    }
+    return set;
+}
 
 void storeValues(const CFormValues& v, CArchive& ar)
 {
-    ar.WriteU32(FORM_VERSION);
+    const std::vector<std::pair<QString, QString>> options = SetOptions(v);
+    ar.WriteU32(options.empty() ? FORM_VERSION : NAMED_OPTIONS_VERSION);
     ar.WriteString(v.m_strFileNames);
     ar.WriteString(v.m_strSuchstrings);
     ar.WriteString(v.m_strDirectory);
@@ -28,6 +67,13 @@ void storeValues(const CFormValues& v, CArchive& ar)
     ar.WriteBool(v.m_bDuplicates);
     ar.WriteBool(v.m_bUnicode);
     ar.WriteBool(v.m_bDirectoryNames);
+    if (options.empty())
+        return;
+    ar.WriteU32(static_cast<std::uint32_t>(options.size()));
+    for (const auto& [name, text] : options) {
+        ar.WriteString(name);
+        ar.WriteString(text);
+    }
 }
 
 [[noreturn]] void refuse()
@@ -69,6 +115,38 @@ void loadUnit(CArchive& ar, int& unit)
         unit = stored;
 }
 
+void loadOption(CFormValues& v, const QString& name, const QString& text)
+{
+    for (const NamedOption& option : NAMED_OPTIONS) {
+        if (name != QLatin1String(option.name))
+            continue;
+        if (const auto* flag = std::get_if<bool CFormValues::*>(&option.member)) {
+            if (text != QLatin1String("1"))
+                refuse();
+            v.*(*flag) = true;
+        } else {
+            v.*std::get<QString CFormValues::*>(option.member) = text;
+        }
+    }
+}
+
+// A form without an option's entry does not use it, whatever the form held.
+void loadNamedOptions(CFormValues& v, CArchive& ar, std::uint32_t version)
+{
+    const CFormValues unset;
+    for (const NamedOption& option : NAMED_OPTIONS)
+        std::visit([&v, &unset](auto member) { v.*member = unset.*member; }, option.member);
+    if (version != NAMED_OPTIONS_VERSION)
+        return;
+    const std::uint32_t count = ar.ReadU32();
+    if (count > MAX_NAMED_OPTIONS)
+        refuse();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const QString name = ar.ReadString();
+        loadOption(v, name, ar.ReadString());
+    }
+}
+
 void loadValues(CFormValues& v, CArchive& ar)
 {
     const std::uint32_t version = ar.ReadU32();
@@ -93,6 +171,7 @@ void loadValues(CFormValues& v, CArchive& ar)
         v.m_bUnicode = loadBool(ar);
     if (version >= 4)
         v.m_bDirectoryNames = loadBool(ar);
+    loadNamedOptions(v, ar, version);
 }
 
 }  // namespace

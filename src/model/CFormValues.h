@@ -25,7 +25,8 @@ struct CFormValues
     bool m_bDuplicates = false;
     bool m_bUnicode = false;
     bool m_bDirectoryNames = false;
+    // Options newer than the first document format: a .vrx names them only
+    // when they differ from these values.
     // Also search the text of documents (PDF, office files, EPUB, gzip).
-    // Not yet in the .vrx format.
     bool m_bDocuments = false;
 };

@@ -74,6 +74,7 @@ const FormControl CONTROLS[] = {
     {1017, Kind::Titel, "Doppelklick auf einen Listeneintrag öffnet den Dateimanager mit der markierten Datei."},
     {1024, Kind::Button, "Suchen"},
     {2012, Kind::Check, "Auch in Verzeichnisnamen suchen"},
+    {2013, Kind::Check, "Auch in Dokumenten suchen (PDF, Office, EPUB)"},
 };
 
 const QString DATE_FORMAT = QStringLiteral("dd.MM.yyyy HH:mm:ss");
@@ -107,6 +108,7 @@ constexpr CheckField CHECK_FIELDS[] = {
     {SearchForm::IDC_DUPLICATES, &CFormValues::m_bDuplicates},
     {SearchForm::IDC_UNICODE, &CFormValues::m_bUnicode},
     {SearchForm::IDC_DIRECTORY_NAMES, &CFormValues::m_bDirectoryNames},
+    {SearchForm::IDC_DOCUMENTS, &CFormValues::m_bDocuments},
 };
 
 // The pickers hold plain calendar fields: UTC has no daylight-saving gaps.
@@ -231,7 +233,8 @@ QWidget* SearchForm::CreateOptionsGroup()
     auto* group = new QGroupBox(QStringLiteral("Optionen"), this);
     auto* column = new QVBoxLayout(group);
     column->setContentsMargins(GROUP_MARGINS);
-    for (int id : {IDC_SUBDIRECTORIES, IDC_CASE_SENSITIVE, IDC_DUPLICATES, IDC_UNICODE, IDC_DIRECTORY_NAMES})
+    for (int id : {IDC_SUBDIRECTORIES, IDC_CASE_SENSITIVE, IDC_DUPLICATES, IDC_UNICODE, IDC_DIRECTORY_NAMES,
+                   IDC_DOCUMENTS})
         column->addWidget(Control(id));
     return group;
 }

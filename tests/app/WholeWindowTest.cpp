@@ -5,6 +5,7 @@
 
 #include "app/CVaremoApp.h"
 #include "framework/Profile.h"
+#include "support/DocumentFixtures.h"
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
 #include "ui/CDlgSortieren.h"
@@ -214,6 +215,28 @@ TEST_F(WholeWindowTest, SearchSortAndDeleteThroughTheWindow)
     EXPECT_FALSE(QFile::exists(tree.path("docs/kopie.txt")));
     EXPECT_EQ(resultNames(), QStringList{"/docs/Bericht.txt"});
     EXPECT_EQ(pane("129"), "1");
+}
+
+// The option reaches the run: the text inside a PDF is found, and a document
+// that cannot be read is an error row saying why.
+TEST_F(WholeWindowTest, DocumentsOptionSearchesTheTextOfDocuments)
+{
+    ASSERT_TRUE(start());
+    tree.dir("start");
+    for (const char* name : {"text.pdf", "encrypted.pdf"})
+        ASSERT_TRUE(QFile::copy(DocumentFixture(name), tree.path(QStringLiteral("start/") + name)));
+    frame->findChild<QLineEdit*>("2000")->setText(QStringLiteral("grüße"));  // QTest types ASCII only
+    searchFor("*.pdf");
+    EXPECT_EQ(resultNames(), QStringList{});
+
+    check("2013", true);
+    search();
+    ASSERT_EQ(resultNames(), QStringList{"/start/text.pdf"});
+    EXPECT_EQ(results->Rows().Row(0).Found(), QStringLiteral("grüße"));
+    ASSERT_EQ(errors->Rows().RowCount(), 1);
+    EXPECT_EQ(errors->Rows().Row(0).m_strPath, tree.path("start/encrypted.pdf"));
+    EXPECT_TRUE(errors->Rows().Row(0).m_strText.contains(QStringLiteral("verschlüsselt")))
+        << errors->Rows().Row(0).m_strText.toStdString();
 }
 
 QString deleteFailed(const QString& path, const QString& reason)

@@ -104,7 +104,7 @@ TEST(FormFileTest, RoundTripKeepsEveryField)
     EXPECT_EQ(loaded.m_dateTo.GetStatus(), COleDateTime::null);
 }
 
-// Fields a version lacks keep their values; versions 5 to 7 read like 4.
+// Fields a version lacks keep their values; versions 6 and 7 read like 4.
 TEST(FormFileTest, FormVersionDecidesTheTrailingFields)
 {
     struct Row
@@ -135,6 +135,60 @@ TEST(FormFileTest, FormVersionDecidesTheTrailingFields)
         EXPECT_EQ(values.m_bDuplicates, row.duplicates);
         EXPECT_EQ(values.m_bUnicode, row.unicode);
         EXPECT_EQ(values.m_bDirectoryNames, row.directoryNames);
+    }
+}
+
+// A UTF-16 text as the archive writes one shorter than 255 units.
+QByteArray text16(const QString& text)
+{
+    return hex("fffeff") + QByteArray(1, static_cast<char>(text.size()))
+           + QByteArray(reinterpret_cast<const char*>(text.utf16()), 2 * text.size());
+}
+
+// A newer option makes the block version 5: fields 2 to 18 as before, then
+// the options that are set by name, so a reader of version 4 still opens it.
+TEST(FormFileTest, SetNewerOptionsFollowTheLastFieldByName)
+{
+    CFormValues values = newForm();
+    values.m_bDocuments = true;
+    const QByteArray bytes = store(values);
+    EXPECT_EQ(bytes.toHex(), (hex("05000000") + NEW_FORM.mid(4) + hex("01000000") + text16(QStringLiteral("documents"))
+                              + text16(QStringLiteral("1")))
+                                 .toHex());
+    CFormValues loaded;
+    load(bytes, loaded);
+    EXPECT_TRUE(loaded.m_bDocuments);
+    EXPECT_EQ(store(loaded), bytes);
+}
+
+// An option a block does not name is off, whatever the form held before.
+TEST(FormFileTest, NewerOptionsAreOffUnlessTheBlockNamesThem)
+{
+    const QByteArray unknownOnly = hex("05000000") + NEW_FORM.mid(4) + hex("01000000")
+                                   + text16(QStringLiteral("from-a-later-varemo")) + text16(QStringLiteral("x"));
+    for (const QByteArray& bytes : {NEW_FORM, unknownOnly}) {
+        CFormValues values;
+        values.m_bDocuments = true;
+        load(bytes, values);
+        EXPECT_FALSE(values.m_bDocuments);
+        EXPECT_EQ(store(values), NEW_FORM);
+    }
+}
+
+TEST(FormFileTest, MalformedNamedOptionsRefuseTheBlock)
+{
+    const QByteArray version5 = hex("05000000") + NEW_FORM.mid(4);
+    const std::vector<std::pair<std::string, QByteArray>> rows = {
+        {"switch that is not 1", version5 + hex("01000000") + text16(QStringLiteral("documents")) + text16("0")},
+        {"count beyond any writer", version5 + hex("ffffffff")},
+        {"list cut short", version5 + hex("02000000") + text16(QStringLiteral("documents")) + text16("1")},
+        {"no count", version5},
+    };
+    for (const auto& [name, bytes] : rows) {
+        SCOPED_TRACE(name);
+        CFormValues values = newForm();
+        EXPECT_THROW(load(bytes, values), CArchiveException);
+        EXPECT_FALSE(values.m_bDocuments);
     }
 }
 

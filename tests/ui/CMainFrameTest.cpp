@@ -454,6 +454,7 @@ TEST_F(CMainFrameTest, ControlsAreFoundByIdAndName)
         {1013, "Dateigröße verwenden"}, {2002, "Dateigröße von"}, {2003, "Dateigröße bis"},
         {1015, "Dateigröße von Einheit"}, {1016, "Dateigröße bis Einheit"}, {1024, "Suchen"},
         {2012, "Auch in Verzeichnisnamen suchen"}, {1023, "Änderungsdatum Zeitraum"},
+        {2013, "Auch in Dokumenten suchen (PDF, Office, EPUB)"},
     };
     for (const auto& row : controls) {
         auto* control = frame.findChild<QWidget*>(QString::number(row.id));

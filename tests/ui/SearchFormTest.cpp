@@ -55,7 +55,8 @@ TEST_F(SearchFormTest, NewDocumentShowsTheDefaults)
     EXPECT_EQ(edit(SearchForm::IDC_DIRECTORY)->text(), QDir::homePath());
     EXPECT_TRUE(check(SearchForm::IDC_SUBDIRECTORIES)->isChecked());
     for (int id : {SearchForm::IDC_CASE_SENSITIVE, SearchForm::IDC_DUPLICATES, SearchForm::IDC_UNICODE,
-                   SearchForm::IDC_DIRECTORY_NAMES, SearchForm::IDC_USE_DATE, SearchForm::IDC_USE_SIZE})
+                   SearchForm::IDC_DIRECTORY_NAMES, SearchForm::IDC_DOCUMENTS, SearchForm::IDC_USE_DATE,
+                   SearchForm::IDC_USE_SIZE})
         EXPECT_FALSE(check(id)->isChecked()) << id;
     EXPECT_EQ(picker(SearchForm::IDC_DATE_FROM)->text(), QStringLiteral("13.12.2026 00:00:00"));
     EXPECT_EQ(picker(SearchForm::IDC_DATE_TO)->text(), QStringLiteral("13.12.2026 23:59:59"));
@@ -79,7 +80,7 @@ TEST_F(SearchFormTest, TabFollowsTheTemplateOrder)
         widget = widget->nextInFocusChain();
     } while (widget != view.Control(SearchForm::IDC_FILE_NAMES));
     EXPECT_EQ(order, (QStringList {"2001", "2000", "2006", "2011", "2007", "2008", "2009", "2010", "1012", "1023",
-                                   "1010", "1011", "1013", "2002", "1015", "2003", "1016", "1024", "2012"}));
+                                   "1010", "1011", "1013", "2002", "1015", "2003", "1016", "1024", "2012", "2013"}));
 }
 
 // "Suchen" is grey, and the status bar says why, unless the directory text
@@ -168,6 +169,7 @@ TEST_F(SearchFormTest, EveryFieldButDirectoryNamesMarksTheDocumentModified)
         {"use date", [this] { check(SearchForm::IDC_USE_DATE)->click(); }, true},
         {"use size", [this] { check(SearchForm::IDC_USE_SIZE)->click(); }, true},
         {"directory names", [this] { check(SearchForm::IDC_DIRECTORY_NAMES)->click(); }, false},
+        {"documents", [this] { check(SearchForm::IDC_DOCUMENTS)->click(); }, true},
         {"unit", [this] { combo(SearchForm::IDC_SIZE_UNIT_TO)->setCurrentIndex(2); }, true},
         {"picker", [this] { picker(SearchForm::IDC_DATE_FROM)->setDate(QDate(2020, 1, 1)); }, true},
         {"relative date", [this] { emit combo(SearchForm::IDC_RELATIVE_DATE)->activated(1); }, true},
