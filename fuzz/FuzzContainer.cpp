@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the document helper's container reading: zip
-// (OpenDocument, Office Open XML, EPUB) and gzip, nested too, under small
-// limits. It may only end in text within the text limit or a typed
-// failure. PDFs are left to poppler's own fuzzing.
+// (OpenDocument, Office Open XML, EPUB), gzip, nested too, and the directory
+// of a compound file, under small limits. It may only end in text within
+// the text limit or a typed failure. PDFs are left to poppler's own fuzzing.
 #include "extract/DocumentText.h"
 #include "extract/ExtractError.h"
 

@@ -1,5 +1,6 @@
 #include "extract/DocumentText.h"
 
+#include "extract/CompoundFile.h"
 #include "extract/ContainerReader.h"
 #include "extract/EpubPackage.h"
 #include "extract/ExtractError.h"
@@ -155,6 +156,11 @@ void DocumentExtraction::Extract(const ContainerInput& input, std::string_view h
         enter(depth);
         extractGzip(input, depth);
         return;
+    case ContainerFormat::Compound:
+        // Other compound files (.doc, .xls) are searched as their bytes.
+        if (HoldsEncryptedPackage(input))
+            throw ExtractError(DocumentFailure::Encrypted);
+        break;
     case ContainerFormat::Unknown: break;
     }
     throw ExtractError(DocumentFailure::NotDocument);
@@ -176,9 +182,11 @@ void DocumentExtraction::extractGzip(const ContainerInput& input, int depth)
     std::size_t got = 0;
     while (inner.size() < CONTAINER_HEAD_BYTES && (got = reader.Read(block, sizeof block)) > 0)
         inner.append(block, got);
-    if (SniffContainerFormat(inner) == ContainerFormat::Unknown) {
-        // Plain text: its bytes are the text, searched as the file itself
-        // would be; streamed, so the text limit ends a big one early.
+    const ContainerFormat format = SniffContainerFormat(inner);
+    if (format == ContainerFormat::Unknown || format == ContainerFormat::Compound) {
+        // Plain text (or an old binary Office file): its bytes are the
+        // text, searched as the file itself would be; streamed, so the text
+        // limit ends a big one early.
         m_text.Append(inner);
         while ((got = reader.Read(block, sizeof block)) > 0)
             m_text.Append(std::string_view(block, got));

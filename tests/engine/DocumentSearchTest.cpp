@@ -41,6 +41,9 @@ TEST(DocumentSearch, FindsStringsInTheTextOfDocuments)
         {"a .pdf that is text: its bytes and a row", "plain-text.pdf", "kein PDF", true, "kein PDF",
          document(DocumentFailure::NotDocument)},
         {"encrypted", "encrypted.pdf", "Seite", false, "", document(DocumentFailure::Encrypted)},
+        {"encrypted Office Open XML", "encrypted.docx", "Seite", false, "", document(DocumentFailure::Encrypted)},
+        // Searched as its bytes, which end at its first NUL: found nothing, and no row.
+        {"an old binary Office file", "legacy.doc", "altes format", false, "", {}},
         {"damaged", "truncated.docx", "Müller", false, "", document(DocumentFailure::Damaged)},
         {"a limit", "bomb.odt", "AAAA", false, "", document(DocumentFailure::LimitReached, ExtractLimit::Ratio)},
     };
