@@ -13,6 +13,10 @@
 #   PROGRAM_BEFORE -s absent DIR        a build without the option, if given
 # The cost per document is the difference of the first two means divided by
 # the number of documents. The directory is removed at the end.
+#
+# With CORPUS set to a folder (e.g. the medium benchmark corpus), the tree
+# is a hard-linked copy of it instead of the text files, with the COPIES
+# sets of documents spread over its first COPIES folders.
 set -euo pipefail
 
 program=${1:?usage: document-cost.sh PROGRAM [PROGRAM_BEFORE] [COPIES]}
@@ -24,15 +28,24 @@ trap 'rm -rf "$dir"' EXIT
 
 python3 "$here/../tests/fixtures/make-documents.py" "$dir/corpus" >/dev/null
 documents=(text.pdf text.odt letter.docx sheet.xlsx deck.pptx book.epub notes.txt.gz)
-for ((i = 0; i < copies; i++)); do
-    mkdir -p "$dir/tree/$i"
-    for name in "${documents[@]}"; do cp "$dir/corpus/$name" "$dir/tree/$i/"; done
-    for ((t = 0; t < 10; t++)); do
-        printf 'Zeile %d von Datei %d in Ordner %d\n' $(seq 1 200) | head -c 8000 > "$dir/tree/$i/text$t.txt"
+if [ -n "${CORPUS:-}" ]; then
+    cp -al "$CORPUS" "$dir/tree"
+    mapfile -t folders < <(find "$dir/tree" -mindepth 1 -type d | sort | head -n "$copies")
+else
+    folders=()
+    for ((i = 0; i < copies; i++)); do
+        folders+=("$dir/tree/$i")
+        mkdir -p "$dir/tree/$i"
+        for ((t = 0; t < 10; t++)); do
+            printf 'Zeile %d von Datei %d in Ordner %d\n' $(seq 1 200) | head -c 8000 > "$dir/tree/$i/text$t.txt"
+        done
     done
+fi
+for folder in "${folders[@]}"; do
+    for name in "${documents[@]}"; do cp "$dir/corpus/$name" "$folder/"; done
 done
-count=$((copies * ${#documents[@]}))
-echo "documents: $count, text files: $((copies * 10))"
+count=$((${#folders[@]} * ${#documents[@]}))
+echo "documents: $count, other files: $(($(find "$dir/tree" -type f | wc -l) - count))"
 
 commands=("$program -j 2 -s absent $dir/tree" "$program -j 2 --documents -s absent $dir/tree")
 [ -n "$before" ] && commands+=("$before -j 2 -s absent $dir/tree")
