@@ -260,7 +260,7 @@ TEST_F(WholeWindowTest, DeleteNeverFollowsADirectorySwappedForALink)
     EXPECT_TRUE(QFile::exists(tree.path("start/sub.orig/keep.txt")));
     EXPECT_EQ(messages, QStringList{deleteFailed(tree.path("start/sub/keep.txt"),
                                                  "Der Pfad führt über eine symbolische Verknüpfung oder ein seit der "
-                                                 "Suche ersetztes Verzeichnis; die Datei wird nicht gelöscht.")});
+                                                 "Suche ersetztes Verzeichnis; die Datei wird nicht entfernt.")});
     EXPECT_EQ(resultNames(), QStringList{"/start/sub/keep.txt"});
 }
 
@@ -282,7 +282,7 @@ TEST_F(WholeWindowTest, DeleteKeepsAFileThatReplacedTheOneFound)
     EXPECT_FALSE(QFile::exists(tree.path("start/s.txt")));
     EXPECT_EQ(messages, QStringList{deleteFailed(tree.path("start/r.txt"), "Die Datei wurde seit der Suche "
                                                                            "verändert oder ersetzt; sie wird nicht "
-                                                                           "gelöscht.")});
+                                                                           "entfernt.")});
     EXPECT_EQ(resultNames(), QStringList{"/start/r.txt"});
     EXPECT_EQ(pane("129"), "1");
 }
