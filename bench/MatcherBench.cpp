@@ -52,10 +52,10 @@ void BM_FindStringsInFile(benchmark::State& state)
     const QStringList strings{"Demo", "Test"};
     CContentMatcher matcher;
     QString found;
-    QString error;
+    ReadFailure failure;
     for (auto _ : state) {
-        if (matcher.FindStringsInFile(path, nativePath, size, caseSensitive, unicode, strings, found, error)
-            || !error.isEmpty())
+        if (matcher.FindStringsInFile(path, nativePath, size, caseSensitive, unicode, strings, found, failure)
+            || failure.isFailed())
             state.SkipWithError("unexpected find or error");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));

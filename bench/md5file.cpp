@@ -1,4 +1,5 @@
-// Prints the MD5 of each file as FileChecksum forms it, like md5sum.
+// Prints the MD5 of each file as the duplicate search forms it, like md5sum:
+// all files side by side in the MD5 lanes (FileChecksums).
 // Usage: varemo_md5file [-c CHUNK_BYTES] FILE...
 #include "engine/CChecksummer.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -17,20 +19,29 @@ int main(int argc, char** argv)
         chunkLimit = std::strtoull(argv[2], nullptr, 10);
         first = 3;
     }
-    CChecksummer checksummer(chunkLimit);
+    std::vector<ChecksumJob> jobs;
     int status = 0;
     for (int i = first; i < argc; ++i) {
         struct stat info {};
-        std::array<unsigned char, 16> digest{};
-        QString text;
-        if (::stat(argv[i], &info) != 0
-            || !checksummer.FileChecksum(QFile::decodeName(argv[i]), argv[i], static_cast<std::uint64_t>(info.st_size),
-                                         digest, text)) {
+        if (::stat(argv[i], &info) != 0) {
             std::fprintf(stderr, "%s: cannot digest\n", argv[i]);
             status = 1;
             continue;
         }
-        std::printf("%s  %s\n", qPrintable(text), argv[i]);
+        ChecksumJob job;
+        job.path = QFile::decodeName(argv[i]);
+        job.nativePath = argv[i];
+        job.size = static_cast<std::uint64_t>(info.st_size);
+        jobs.push_back(job);
+    }
+    CChecksummer(chunkLimit).FileChecksums(jobs);
+    for (const ChecksumJob& job : jobs) {
+        if (!job.done) {
+            std::fprintf(stderr, "%s: cannot digest\n", job.nativePath.constData());
+            status = 1;
+            continue;
+        }
+        std::printf("%s  %s\n", qPrintable(job.text), job.nativePath.constData());
     }
     return status;
 }

@@ -10,7 +10,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 SECONDS_PER_TARGET=${1:-300}
 FUZZ_BUILD=${VAREMO_FUZZ_BUILD:-$VAREMO_ROOT/build-fuzz}
-TARGETS=(fuzz_document fuzz_sort_blob fuzz_text_search fuzz_content_matcher fuzz_xml_text fuzz_container)
+TARGETS=(fuzz_document fuzz_sort_blob fuzz_text_search fuzz_content_matcher fuzz_md5_lanes fuzz_xml_text
+         fuzz_container)
 
 varemo_install_missing "${VAREMO_GATE_PACKAGES[@]}"
 cmake -S "$VAREMO_ROOT" -B "$FUZZ_BUILD" \

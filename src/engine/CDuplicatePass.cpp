@@ -17,6 +17,10 @@
 
 namespace {
 
+// Files whose whole digest one worker forms side by side: enough to keep
+// every lane busy while files of other sizes end and the next take over.
+constexpr std::size_t DIGEST_BATCH = 16;
+
 struct SizeAndDigest
 {
     std::uint64_t size;
@@ -105,10 +109,7 @@ CDuplicatePass::CDuplicatePass(RunSink& sink, std::stop_token stop, TickSource t
     : m_sink(sink),
       m_stop(std::move(stop)),
       m_ticks(std::move(ticks)),
-      m_checksum([](const CSearchErgebnis& record, CChecksummer& checksummer, Digest& digest, QString& text,
-                    ReadFailure& failure) {
-          return checksummer.FileChecksum(record.Path(), NativePathOf(record), record.m_nSize, digest, text, &failure);
-      }),
+      m_checksum([](std::span<ChecksumJob> jobs, CChecksummer& checksummer) { checksummer.FileChecksums(jobs); }),
       m_prefix(prefixFingerprint),
       m_isEmpty(yieldsNoData),
       m_isPairable(isPairableEntry)
@@ -258,12 +259,27 @@ CDuplicatePass::DigestOutcome CDuplicatePass::FirstDigest(const CSearchErgebnis&
 CDuplicatePass::DigestOutcome CDuplicatePass::WholeDigest(const CSearchErgebnis& record,
                                                           CChecksummer& checksummer) const
 {
-    QString text;
-    DigestOutcome outcome{DigestState::None, true, record.m_checksum, record.m_bChecksum, {}};
-    if (m_checksum(record, checksummer, outcome.digest, text, outcome.failure))
-        outcome.state = DigestState::Whole;
-    outcome.hasText = !text.isEmpty();
-    return outcome;
+    const CSearchErgebnis* const one[] = {&record};
+    return WholeDigests(one, checksummer).front();
+}
+
+std::vector<CDuplicatePass::DigestOutcome> CDuplicatePass::WholeDigests(std::span<const CSearchErgebnis* const> records,
+                                                                        CChecksummer& checksummer) const
+{
+    std::vector<ChecksumJob> jobs(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        jobs[i].path = records[i]->Path();
+        jobs[i].nativePath = NativePathOf(*records[i]);
+        jobs[i].size = records[i]->m_nSize;
+    }
+    m_checksum(jobs, checksummer);
+    std::vector<DigestOutcome> outcomes;
+    outcomes.reserve(jobs.size());
+    for (const ChecksumJob& job : jobs) {
+        const DigestState state = job.done ? DigestState::Whole : DigestState::None;
+        outcomes.push_back({state, true, job.digest, !job.text.isEmpty(), job.failure});
+    }
+    return outcomes;
 }
 
 void CDuplicatePass::ApplyDigest(CSearchErgebnis& record, const DigestOutcome& outcome, DigestState& state)
@@ -286,14 +302,22 @@ bool CDuplicatePass::CompleteDigests(CSearchErgebnisArray& results, std::vector<
     if (candidates == 0)
         return true;
     m_sink.onPhaseStarted(RunPhase::DuplicateTest, candidates);
-    OrderedWorkers<DigestOutcome> workers(m_nWorkerThreads, order.size(), [&](std::size_t position, int worker) {
-        return WholeDigest(results.GetAt(order[position]), m_checksummers[static_cast<std::size_t>(worker)]);
+    // Each worker digests a batch of files side by side in its lanes.
+    const std::size_t batches = (order.size() + DIGEST_BATCH - 1) / DIGEST_BATCH;
+    OrderedWorkers<std::vector<DigestOutcome>> workers(m_nWorkerThreads, batches, [&](std::size_t batch, int worker) {
+        std::vector<const CSearchErgebnis*> records;
+        for (std::size_t k = batch * DIGEST_BATCH; k < std::min(order.size(), (batch + 1) * DIGEST_BATCH); ++k)
+            records.push_back(&results.GetAt(order[k]));
+        return WholeDigests(records, m_checksummers[static_cast<std::size_t>(worker)]);
     });
+    std::vector<DigestOutcome> batch;
     for (int k = 0; k < candidates; ++k) {
         const int i = order[static_cast<std::size_t>(k)];
         CSearchErgebnis& record = results.GetAt(i);
         record.m_bDuplicate = false;
-        ApplyDigest(record, workers.Take(), states[static_cast<std::size_t>(i)]);
+        if (static_cast<std::size_t>(k) % DIGEST_BATCH == 0)
+            batch = workers.Take();
+        ApplyDigest(record, batch[static_cast<std::size_t>(k) % DIGEST_BATCH], states[static_cast<std::size_t>(i)]);
         if (throttle.isDue())
             m_sink.onProgress(k, candidates);
         if (m_stop.stop_requested())

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <span>
 #include <stop_token>
 #include <utility>
 #include <vector>
@@ -45,11 +46,10 @@ class CDuplicatePass
 {
 public:
     using Digest = std::array<unsigned char, 16>;
-    // Forms a record's digest and its text with the calling thread's own
-    // checksummer; false, with the failure (none when cancelled), when that
-    // failed. Called from worker threads when there are several.
-    using ChecksumFunction =
-        std::function<bool(const CSearchErgebnis&, CChecksummer&, Digest&, QString& text, ReadFailure& failure)>;
+    // Settles the jobs (digest and text, or the failure: none when
+    // cancelled) with the calling thread's own checksummer. Called from
+    // worker threads when there are several.
+    using ChecksumFunction = std::function<void(std::span<ChecksumJob>, CChecksummer&)>;
     using PairablePredicate = std::function<bool(const CSearchErgebnis&)>;
     // Forms a fingerprint of a record's first PREFIX_LENGTH bytes; false when
     // the file cannot be read or no longer has the walk's size, with the failure.
@@ -125,6 +125,9 @@ private:
     // shared; false when cancelled.
     bool CompleteDigests(CSearchErgebnisArray& results, std::vector<DigestState>& states, ProgressThrottle& throttle);
     DigestOutcome WholeDigest(const CSearchErgebnis& record, CChecksummer& checksummer) const;
+    // The digests of several records, formed side by side.
+    std::vector<DigestOutcome> WholeDigests(std::span<const CSearchErgebnis* const> records,
+                                            CChecksummer& checksummer) const;
     void ApplyDigest(CSearchErgebnis& record, const DigestOutcome& outcome, DigestState& state);
     void AnnounceMarked(const CSearchErgebnisArray& results);
     // The other paths of the file of record, as its group members.

@@ -46,6 +46,14 @@ MD5::MD5()
 {
 }
 
+MD5 MD5::Resume(const std::uint32_t (&state)[4], std::uint64_t bytes)
+{
+    MD5 md5;
+    std::copy(state, state + 4, md5.m_state);
+    md5.m_bitCount = bytes * 8;
+    return md5;
+}
+
 void MD5::Update(const void* data, std::size_t count)
 {
     if (m_finalized || count == 0)

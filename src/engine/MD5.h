@@ -11,6 +11,9 @@ class MD5
 {
 public:
     MD5();
+    // Goes on from a state after bytes bytes (a multiple of 64), as one lane
+    // of MD5Lanes leaves it.
+    static MD5 Resume(const std::uint32_t (&state)[4], std::uint64_t bytes);
     // Ignored once finalised.
     void Update(const void* data, std::size_t count);
     // Pads and stores the digest; does nothing when already finalised.

@@ -183,3 +183,67 @@ TEST(CChecksummerTest, UnreadableFilesFail)
 }
 
 }  // namespace
+
+namespace {
+
+ChecksumJob job(const QString& path, std::uint64_t size)
+{
+    ChecksumJob job;
+    job.path = path;
+    job.nativePath = QFile::encodeName(path);
+    job.size = size;
+    return job;
+}
+
+}  // namespace
+
+// Files side by side in the lanes come out as each alone would: sizes
+// around a block, ones that end early or fail among them, in large and in
+// tiny pieces.
+TEST(CChecksummerTest, SeveralFilesSideBySideAsEachAlone)
+{
+    TempTree tree;
+    std::vector<ChecksumJob> jobs;
+    std::vector<QString> expected;
+    int n = 0;
+    for (int size : {300000, 0, 1, 63, 64, 65, 127, 128, 1000, 70000, 4096, 200001}) {
+        QByteArray data(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            data[i] = static_cast<char>(i * 7 + n);
+        jobs.push_back(job(tree.file(QString("f%1").arg(n++), data), static_cast<std::uint64_t>(size)));
+        expected.push_back(size == 0 ? QString() : md5Hex(data));
+    }
+    jobs.push_back(job(tree.path("missing"), 10));
+    expected.push_back(QString());
+    jobs.push_back(job(tree.file("shrunk", QByteArray(100, 's')), 5000));
+    expected.push_back(QString());
+    for (std::size_t chunkLimit : {CHUNK_LIMIT, std::size_t {100}, std::size_t {7}}) {
+        SCOPED_TRACE(chunkLimit);
+        CChecksummer checksummer(chunkLimit);
+        checksummer.FileChecksums(jobs);
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            SCOPED_TRACE(jobs[i].path.toStdString());
+            EXPECT_EQ(jobs[i].text, expected[i]);
+            EXPECT_EQ(jobs[i].done, i < jobs.size() - 2);
+        }
+        EXPECT_EQ(jobs[jobs.size() - 2].failure.kind, ReadFailure::Kind::File);
+        EXPECT_EQ(jobs.back().failure.kind, ReadFailure::Kind::ShortRead);
+    }
+}
+
+// A cancel leaves every job not yet done undone, none of them failed.
+TEST(CChecksummerTest, CancelStopsEveryLane)
+{
+    TempTree tree;
+    std::vector<ChecksumJob> jobs;
+    for (int i = 0; i < 12; ++i)
+        jobs.push_back(job(tree.file(QString("f%1").arg(i), QByteArray(5000, 'c')), 5000));
+    CChecksummer checksummer(100);
+    int pieces = 0;
+    checksummer.setCancelCheck([&] { return ++pieces == 40; });
+    checksummer.FileChecksums(jobs);
+    for (const ChecksumJob& each : jobs) {
+        EXPECT_FALSE(each.done);
+        EXPECT_FALSE(each.failure.isFailed());
+    }
+}

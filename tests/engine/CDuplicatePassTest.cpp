@@ -62,18 +62,17 @@ protected:
         results.reset(makeRecords(made));
         CDuplicatePass pass(sink, sink.token(), FakeClock(clockStep).source());
         pass.setPairable([](const CSearchErgebnis& r) { return !r.m_bSymLink; });
-        pass.setChecksumFunction([this, made](const CSearchErgebnis& r, CChecksummer&, CDuplicatePass::Digest& digest,
-                                              QString& text, ReadFailure&) {
-            digested.append(r.Path());
-            for (const Made& m : made) {
-                if (r.Path() == m.path && m.content != 0) {
-                    digest.fill(static_cast<unsigned char>(m.content));
-                    text = QString(32, QChar(m.content));
-                    return true;
+        pass.setChecksumFunction([this, made](std::span<ChecksumJob> jobs, CChecksummer&) {
+            for (ChecksumJob& job : jobs) {
+                digested.append(job.path);
+                for (const Made& m : made) {
+                    if (job.path == m.path && m.content != 0) {
+                        job.digest.fill(static_cast<unsigned char>(m.content));
+                        job.text = QString(32, QChar(m.content));
+                        job.done = true;
+                    }
                 }
             }
-            text.clear();
-            return false;
         });
         pass.setPrefixFunction([this, made](const CSearchErgebnis& r, CDuplicatePass::Digest& digest, ReadFailure&) {
             prefixed.append(r.Path());
