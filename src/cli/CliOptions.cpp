@@ -27,6 +27,8 @@ const FlagOption FLAG_OPTIONS[] = {
     {"no-directory-names", &CFormValues::m_bDirectoryNames, false},
     {"documents", &CFormValues::m_bDocuments, true},
     {"no-documents", &CFormValues::m_bDocuments, false},
+    {"regex", &CFormValues::m_bRegex, true},
+    {"no-regex", &CFormValues::m_bRegex, false},
     {"no-date", &CFormValues::m_bUseDate, false},
     {"no-size", &CFormValues::m_bUseSize, false},
 };
@@ -167,6 +169,10 @@ bool CliOptions::ApplyFlagOption(const QString& name)
 {
     if (name == QLatin1String("help")) {
         m_bHelp = true;
+        return true;
+    }
+    if (name == QLatin1String("lines")) {
+        m_bLines = true;
         return true;
     }
     for (const FlagOption& flag : FLAG_OPTIONS) {
@@ -326,6 +332,11 @@ QString CliOptions::HelpText()
         "                           verschlüsselte, beschädigte und zu große Dokumente\n"
         "                           erscheinen als Fehler\n"
         "      --no-documents       Dokumente als Bytes durchsuchen (Vorgabe)\n"
+        "      --regex              die Suchstrings sind ein einziger regulärer Ausdruck\n"
+        "                           (PCRE2, ohne Trennung an Kommas), gefunden innerhalb\n"
+        "                           einer Zeile; ein ungültiger Ausdruck wird mit der\n"
+        "                           Stelle des Fehlers abgelehnt\n"
+        "      --no-regex           die Suchstrings sind Text (Vorgabe)\n"
         "      --date-from DATUM    Änderungsdatum ab DATUM (schaltet den Datumsfilter ein)\n"
         "      --date-to DATUM      Änderungsdatum bis DATUM (schaltet den Datumsfilter ein)\n"
         "                           DATUM: TT.MM.JJJJ oder JJJJ-MM-TT, wahlweise mit\n"
@@ -358,6 +369,9 @@ QString CliOptions::HelpText()
         "                           \"Pfad als Bytes\" bzw. \"pfadBytes\"; sonst ist es leer\n"
         "                           bzw. null. Fehler gehen in jedem Format auf die\n"
         "                           Standardfehlerausgabe.\n"
+        "      --lines              statt der Treffer deren Zeilen mit Treffern ausgeben,\n"
+        "                           je Zeile Pfad:Zeilennummer:Text (wie grep -n); Text\n"
+        "                           nach 1000 Zeichen abgeschnitten\n"
         "\n"
         "Ausführung:\n"
         "  -j, --threads N          N Threads lesen Dateien und bilden Prüfsummen\n"

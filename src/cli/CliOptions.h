@@ -31,6 +31,8 @@ public:
     // Threads that read files; 0 when not given (one per core).
     int m_nThreads = 0;
     OutputFormat m_format = OutputFormat::Tsv;
+    // Print the matching lines of the found files instead of the rows.
+    bool m_bLines = false;
 
 private:
     using Override = std::function<void(CFormValues&)>;
