@@ -136,7 +136,8 @@ bool FileSearch::searchLines(const char* text, std::size_t bytes, bool final)
 template <typename Unit>
 bool FileSearch::scanLines(const Unit* text, std::size_t bytes, bool final)
 {
-    const std::size_t units = (bytes + 1) / sizeof(Unit);
+    // An odd last byte pairs with the first terminating zero.
+    const std::size_t units = (bytes + sizeof(Unit) - 1) / sizeof(Unit);
     const std::size_t length = TextLength(text, units);
     const bool ended = final || length < units;
     std::size_t end = length;
