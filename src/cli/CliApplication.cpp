@@ -137,7 +137,8 @@ int CliApplication::Search(const CFormValues& values, const CliOptions& options)
     }
     feedback.ClearLine();
     if (options.m_bLines) {
-        if (!WriteMatchingLines(m_out, m_errors, EscapingFor(m_out), printer.Rows(), *query))
+        if (!WriteMatchingLines(m_out, m_errors, EscapingFor(m_out), printer.Rows(), *query,
+                                options.m_nContextLines))
             return OutputError();
     } else if (!printer.WriteRows(m_out, EscapingFor(m_out), options.m_format)) {
         return OutputError();

@@ -34,10 +34,12 @@ const FlagOption FLAG_OPTIONS[] = {
 };
 
 const char* const VALUE_OPTIONS[] = {"directory", "names", "strings", "date-from", "date-to",
-                                     "size-from", "size-to", "open", "threads", "format"};
+                                     "size-from", "size-to", "open", "threads", "format", "context"};
 
 // More would only cost memory and switches; no machine gains from them.
 constexpr int MAX_THREADS = 256;
+// Context is kept in memory until its match comes.
+constexpr int MAX_CONTEXT_LINES = 100;
 
 QString longNameOf(QChar shortName)
 {
@@ -205,6 +207,8 @@ bool CliOptions::ApplyValueOption(const QString& name, const QByteArray& nativeV
         return ApplyThreadsOption(value, error);
     } else if (name == QLatin1String("format")) {
         return ApplyFormatOption(value, error);
+    } else if (name == QLatin1String("context")) {
+        return ApplyContextOption(value, error);
     } else if (name.startsWith(QLatin1String("date-"))) {
         return ApplyDateOption(name, value, error);
     } else {
@@ -224,6 +228,21 @@ bool CliOptions::ApplyThreadsOption(const QString& value, QString& error)
         return false;
     }
     m_nThreads = threads;
+    return true;
+}
+
+bool CliOptions::ApplyContextOption(const QString& value, QString& error)
+{
+    bool ok = false;
+    const int lines = value.trimmed().toInt(&ok);
+    if (!ok || lines < 0 || lines > MAX_CONTEXT_LINES) {
+        error = QStringLiteral("Ungültige Anzahl Zeilen für --context: \"%1\" (erwartet 0 bis %2).")
+                    .arg(value)
+                    .arg(MAX_CONTEXT_LINES);
+        return false;
+    }
+    m_nContextLines = lines;
+    m_bLines = true;
     return true;
 }
 
@@ -372,6 +391,9 @@ QString CliOptions::HelpText()
         "      --lines              statt der Treffer deren Zeilen mit Treffern ausgeben,\n"
         "                           je Zeile Pfad:Zeilennummer:Text (wie grep -n); Text\n"
         "                           nach 1000 Zeichen abgeschnitten\n"
+        "      --context N          mit --lines (schaltet es ein): N Zeilen vor und nach\n"
+        "                           jeder Zeile mit Treffern, als Pfad-Zeilennummer-Text;\n"
+        "                           \"--\" trennt Gruppen, die nicht aneinanderstoßen\n"
         "\n"
         "Ausführung:\n"
         "  -j, --threads N          N Threads lesen Dateien und bilden Prüfsummen\n"

@@ -33,6 +33,8 @@ public:
     OutputFormat m_format = OutputFormat::Tsv;
     // Print the matching lines of the found files instead of the rows.
     bool m_bLines = false;
+    // Lines of context around each matching line (--context).
+    int m_nContextLines = 0;
 
 private:
     using Override = std::function<void(CFormValues&)>;
@@ -41,6 +43,7 @@ private:
     bool ApplyValueOption(const QString& name, const QByteArray& nativeValue, QString& error);
     bool ApplyThreadsOption(const QString& value, QString& error);
     bool ApplyFormatOption(const QString& value, QString& error);
+    bool ApplyContextOption(const QString& value, QString& error);
     bool ApplyDateOption(const QString& name, const QString& value, QString& error);
     bool ApplySizeOption(const QString& name, const QString& value, QString& error);
     bool ApplyFlagOption(const QString& name);

@@ -133,7 +133,7 @@ void PreviewPane::WriteLines(const std::vector<ShownLine>& lines)
             cursor.insertBlock();
         }
         previous = line.number;
-        cursor.insertText(QStringLiteral("%1%2").arg(line.number, width).arg(line.isMatch ? u':' : u'-'), plain);
+        cursor.insertText(QStringLiteral("%1%2").arg(line.number, width).arg(QChar(line.isMatch ? u':' : u'-')), plain);
         qsizetype at = 0;
         for (const LineSpan& span : line.matches) {
             cursor.insertText(line.text.mid(at, span.start - at), plain);

@@ -33,6 +33,9 @@ public:
     // Reads the row's file in the background; null clears the pane.
     void ShowRow(const ResultRow* row);
 
+    // The pane gives way to the form and the result list on a small screen.
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
     QString Note() const;
     QPlainTextEdit* Text() const { return m_pText; }
 
