@@ -23,7 +23,7 @@ PATTERNS=(
 
 # "path line" for every shown line, sorted; "--" separators dropped.
 positions() {
-    sed -E -n 's/^(.*\.txt)[:-]([0-9]+)[:-].*/\1 \2/p' | sort
+    LC_ALL=C sed -E -n 's/^(.*\.txt)[:-]([0-9]+)[:-].*/\1 \2/p' | LC_ALL=C sort
 }
 
 status=0

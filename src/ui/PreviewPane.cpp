@@ -18,11 +18,11 @@ bool isUnchanged(const LinesOfFile& lines, const ResultRow& row)
     return lines.size == row.m_nSize && COleDateTime::FromFileTime(lines.modified) == row.m_dtModified;
 }
 
-QTextCharFormat matchFormat(const QPalette& palette)
+QTextCharFormat matchFormat()
 {
     QTextCharFormat format;
-    format.setBackground(palette.color(QPalette::Highlight));
-    format.setForeground(palette.color(QPalette::HighlightedText));
+    format.setBackground(PreviewPane::MatchBackground());
+    format.setForeground(QColor(Qt::black));
     return format;
 }
 
@@ -122,7 +122,7 @@ void PreviewPane::WriteLines(const std::vector<ShownLine>& lines)
 {
     const int width = lines.empty() ? 1 : static_cast<int>(QString::number(lines.back().number).size());
     const QTextCharFormat plain;
-    const QTextCharFormat match = matchFormat(palette());
+    const QTextCharFormat match = matchFormat();
     QTextCursor cursor(m_pText->document());
     std::int64_t previous = 0;
     for (const ShownLine& line : lines) {

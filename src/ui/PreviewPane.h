@@ -2,6 +2,7 @@
 
 #include "engine/MatchingLines.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <atomic>
@@ -35,6 +36,10 @@ public:
 
     // The pane gives way to the form and the result list on a small screen.
     QSize minimumSizeHint() const override { return {0, 0}; }
+
+    // A marker's yellow, apart from the selection's colour, with black text
+    // on light and dark palettes alike.
+    static QColor MatchBackground() { return {255, 221, 51}; }
 
     QString Note() const;
     QPlainTextEdit* Text() const { return m_pText; }

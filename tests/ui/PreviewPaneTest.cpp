@@ -45,7 +45,7 @@ ResultRow rowOf(const QString& path)
 // The characters of the pane's text that carry the match format.
 QString highlighted(const QPlainTextEdit& text)
 {
-    const QColor match = text.palette().color(QPalette::Highlight);
+    const QColor match = PreviewPane::MatchBackground();
     QString marked;
     for (QTextBlock block = text.document()->begin(); block.isValid(); block = block.next()) {
         for (const QTextLayout::FormatRange& range : block.textFormats()) {
