@@ -186,9 +186,6 @@ public:
                 return PatternOutcome::Limit;
             // The match may reach past its line: the line alone decides.
             const std::size_t start = P::vector(m_data.get())[0];
-            // After the last line's '\n' no line begins.
-            if (start == count && text[count - 1] == Unit('\n'))
-                return PatternOutcome::NoMatch;
             const std::size_t begin = lineStart(text, from, start);
             const std::size_t end = lineEnd(text, start, count);
             const PatternOutcome outcome = findInLine(text, begin, end, span);
