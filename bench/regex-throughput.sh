@@ -35,26 +35,36 @@ cat "$WORK"/text/* >/dev/null  # into the page cache
 PATTERN='RE-\d{4}-\d{5}'
 echo "corpus: $BYTES bytes in 8 files"
 hyperfine -N -w 2 -r 10 --export-json "$WORK/regex.json" \
-    "$NEW -j1 --regex -c -s $PATTERN $WORK/text" \
-    "rg -j1 -l --no-ignore -a $PATTERN $WORK/text"
+    "$NEW -j1 --regex -c -s '$PATTERN' $WORK/text" \
+    "rg -j1 -l --no-ignore -a -e '$PATTERN' $WORK/text"
 python3 - "$WORK/regex.json" "$BYTES" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["results"]
 size = int(sys.argv[2])
+# The machine is shared: CPU time (user + system) beside the wall time.
 for r in runs:
-    print("%-70s median %.3f s  %.2f GB/s" % (r["command"][:70], r["median"], size / r["median"] / 1e9))
-print("varemo / rg time ratio: %.2f" % (runs[0]["median"] / runs[1]["median"]))
+    cpu = r["user"] + r["system"]
+    print("%-60s wall median %.3f s (%.2f GB/s), CPU %.3f s (%.2f GB/s)"
+          % (r["command"][:60], r["median"], size / r["median"] / 1e9, cpu, size / cpu / 1e9))
+print("varemo / rg ratio: wall %.2f, CPU %.2f" % (runs[0]["median"] / runs[1]["median"],
+      (runs[0]["user"] + runs[0]["system"]) / (runs[1]["user"] + runs[1]["system"])))
 PY
 if [ -n "$OLD" ]; then
-    # Literal strings, absent (every byte read): alternate old and new.
-    ratios=()
-    for i in $(seq 1 15); do
-        for build in "$OLD" "$NEW"; do
-            start=$(date +%s%N)
-            "$build" -j1 -c -s 'RE-1234-99999,Kunden-Nr' "$WORK/text" >/dev/null
-            end=$(date +%s%N)
-            [ "$build" = "$OLD" ] && old=$((end - start)) || ratios+=("$(echo "scale=4; ($end - $start) / $old" | bc)")
-        done
-    done
-    printf '%s\n' "${ratios[@]}" | sort -n | awk '{a[NR]=$1} END {printf "literal new/old ratio over %d pairs: median %.3f, min %.3f, max %.3f\n", NR, a[int((NR+1)/2)], a[1], a[NR]}'
+    # Literal strings, absent (every byte read): alternate old and new, and
+    # compare each pair's CPU time (user + system), less disturbed than the
+    # wall time on a shared machine.
+    python3 - "$OLD" "$NEW" "$WORK/text" <<'PY'
+import resource, statistics, subprocess, sys
+old, new, folder = sys.argv[1:4]
+def cpu(program):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run([program, "-j1", "-c", "-s", "RE-1234-99999,Kunden-Nr", folder], stdout=subprocess.DEVNULL, check=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+pairs = [(cpu(old), cpu(new)) for _ in range(21)]
+ratios = sorted(n / o for o, n in pairs)
+print("literal new/old CPU ratio over %d pairs: median %.3f (quartiles %.3f, %.3f); median CPU old %.3f s, new %.3f s"
+      % (len(pairs), statistics.median(ratios), ratios[5], ratios[15], statistics.median(o for o, _ in pairs),
+         statistics.median(n for _, n in pairs)))
+PY
 fi
