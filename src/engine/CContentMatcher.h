@@ -109,8 +109,8 @@ public:
     // With patterns on, the one string is a regular expression (RegexPattern,
     // valid by CheckSyntax) found within a line. Pieces then pass on their
     // last, unfinished line instead of a fixed carry, so a line longer than
-    // half a piece is searched in parts. A file that hits a limit of the
-    // expression engine fails with PatternLimit.
+    // half a piece, or cut by a chunk border, is searched in parts. A file
+    // that hits a limit of the expression engine fails with PatternLimit.
     void setPatternSearch(bool patterns) { m_patterns = patterns; }
 
 private:

@@ -12,7 +12,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QThread;
-struct ResultRow;
+class ResultRow;
 
 // Shows the matching lines of the selected result row: line numbers, two
 // lines of context, the matches highlighted, at most MAX_MATCHES matching
