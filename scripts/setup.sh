@@ -16,6 +16,8 @@ VAREMO_PACKAGES=(
     # The document helper (varemo-extract): PDF, zip and gzip, the sandbox;
     # python3 and qpdf write the document corpus its tests read.
     pkgconf libpoppler-cpp-dev libarchive-dev libseccomp-dev
+    # Regular expressions in the content search (PCRE2, 8- and 16-bit).
+    libpcre2-dev
     python3 qpdf
 )
 # What the gates beyond the quick test run need (scripts/test.sh --all):

@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/ConsoleFeedback.h"
+#include "cli/LinePrinter.h"
 #include "cli/ResultPrinter.h"
 #include "document/CVaremoDoc.h"
 #include "engine/CSearchRun.h"
@@ -135,8 +136,13 @@ int CliApplication::Search(const CFormValues& values, const CliOptions& options)
         run.Run(*query, stop.get_token());
     }
     feedback.ClearLine();
-    if (!printer.WriteRows(m_out, EscapingFor(m_out), options.m_format))
+    if (options.m_bLines) {
+        if (!WriteMatchingLines(m_out, m_errors, EscapingFor(m_out), printer.Rows(), *query,
+                                options.m_nContextLines))
+            return OutputError();
+    } else if (!printer.WriteRows(m_out, EscapingFor(m_out), options.m_format)) {
         return OutputError();
+    }
     return 0;
 }
 

@@ -27,15 +27,19 @@ const FlagOption FLAG_OPTIONS[] = {
     {"no-directory-names", &CFormValues::m_bDirectoryNames, false},
     {"documents", &CFormValues::m_bDocuments, true},
     {"no-documents", &CFormValues::m_bDocuments, false},
+    {"regex", &CFormValues::m_bRegex, true},
+    {"no-regex", &CFormValues::m_bRegex, false},
     {"no-date", &CFormValues::m_bUseDate, false},
     {"no-size", &CFormValues::m_bUseSize, false},
 };
 
 const char* const VALUE_OPTIONS[] = {"directory", "names", "strings", "date-from", "date-to",
-                                     "size-from", "size-to", "open", "threads", "format"};
+                                     "size-from", "size-to", "open", "threads", "format", "context"};
 
 // More would only cost memory and switches; no machine gains from them.
 constexpr int MAX_THREADS = 256;
+// Context is kept in memory until its match comes.
+constexpr int MAX_CONTEXT_LINES = 100;
 
 QString longNameOf(QChar shortName)
 {
@@ -169,6 +173,10 @@ bool CliOptions::ApplyFlagOption(const QString& name)
         m_bHelp = true;
         return true;
     }
+    if (name == QLatin1String("lines")) {
+        m_bLines = true;
+        return true;
+    }
     for (const FlagOption& flag : FLAG_OPTIONS) {
         if (name == QLatin1String(flag.name)) {
             m_overrides.push_back([flag](CFormValues& values) { values.*flag.member = flag.value; });
@@ -199,6 +207,8 @@ bool CliOptions::ApplyValueOption(const QString& name, const QByteArray& nativeV
         return ApplyThreadsOption(value, error);
     } else if (name == QLatin1String("format")) {
         return ApplyFormatOption(value, error);
+    } else if (name == QLatin1String("context")) {
+        return ApplyContextOption(value, error);
     } else if (name.startsWith(QLatin1String("date-"))) {
         return ApplyDateOption(name, value, error);
     } else {
@@ -218,6 +228,21 @@ bool CliOptions::ApplyThreadsOption(const QString& value, QString& error)
         return false;
     }
     m_nThreads = threads;
+    return true;
+}
+
+bool CliOptions::ApplyContextOption(const QString& value, QString& error)
+{
+    bool ok = false;
+    const int lines = value.trimmed().toInt(&ok);
+    if (!ok || lines < 0 || lines > MAX_CONTEXT_LINES) {
+        error = QStringLiteral("Ungültige Anzahl Zeilen für --context: \"%1\" (erwartet 0 bis %2).")
+                    .arg(value)
+                    .arg(MAX_CONTEXT_LINES);
+        return false;
+    }
+    m_nContextLines = lines;
+    m_bLines = true;
     return true;
 }
 
@@ -326,6 +351,11 @@ QString CliOptions::HelpText()
         "                           verschlüsselte, beschädigte und zu große Dokumente\n"
         "                           erscheinen als Fehler\n"
         "      --no-documents       Dokumente als Bytes durchsuchen (Vorgabe)\n"
+        "      --regex              die Suchstrings sind ein einziger regulärer Ausdruck\n"
+        "                           (PCRE2, ohne Trennung an Kommas), gefunden innerhalb\n"
+        "                           einer Zeile; ein ungültiger Ausdruck wird mit der\n"
+        "                           Stelle des Fehlers abgelehnt\n"
+        "      --no-regex           die Suchstrings sind Text (Vorgabe)\n"
         "      --date-from DATUM    Änderungsdatum ab DATUM (schaltet den Datumsfilter ein)\n"
         "      --date-to DATUM      Änderungsdatum bis DATUM (schaltet den Datumsfilter ein)\n"
         "                           DATUM: TT.MM.JJJJ oder JJJJ-MM-TT, wahlweise mit\n"
@@ -358,6 +388,12 @@ QString CliOptions::HelpText()
         "                           \"Pfad als Bytes\" bzw. \"pfadBytes\"; sonst ist es leer\n"
         "                           bzw. null. Fehler gehen in jedem Format auf die\n"
         "                           Standardfehlerausgabe.\n"
+        "      --lines              statt der Treffer deren Zeilen mit Treffern ausgeben,\n"
+        "                           je Zeile Pfad:Zeilennummer:Text (wie grep -n); Text\n"
+        "                           nach 1000 Zeichen abgeschnitten\n"
+        "      --context N          mit --lines (schaltet es ein): N Zeilen vor und nach\n"
+        "                           jeder Zeile mit Treffern, als Pfad-Zeilennummer-Text;\n"
+        "                           \"--\" trennt Gruppen, die nicht aneinanderstoßen\n"
         "\n"
         "Ausführung:\n"
         "  -j, --threads N          N Threads lesen Dateien und bilden Prüfsummen\n"

@@ -31,6 +31,10 @@ public:
     // Threads that read files; 0 when not given (one per core).
     int m_nThreads = 0;
     OutputFormat m_format = OutputFormat::Tsv;
+    // Print the matching lines of the found files instead of the rows.
+    bool m_bLines = false;
+    // Lines of context around each matching line (--context).
+    int m_nContextLines = 0;
 
 private:
     using Override = std::function<void(CFormValues&)>;
@@ -39,6 +43,7 @@ private:
     bool ApplyValueOption(const QString& name, const QByteArray& nativeValue, QString& error);
     bool ApplyThreadsOption(const QString& value, QString& error);
     bool ApplyFormatOption(const QString& value, QString& error);
+    bool ApplyContextOption(const QString& value, QString& error);
     bool ApplyDateOption(const QString& name, const QString& value, QString& error);
     bool ApplySizeOption(const QString& name, const QString& value, QString& error);
     bool ApplyFlagOption(const QString& name);

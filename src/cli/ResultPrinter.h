@@ -43,6 +43,8 @@ public:
     // Appends the eight cells of a row, escaped, joined by tabs, ending in
     // '\n'. The first three cells carry the path's own bytes.
     static void AppendRow(QByteArray& out, const ResultRow& row);
+    // The rows in the present order.
+    const std::vector<ResultRow>& Rows() const { return m_rows; }
 
 private:
     void WriteError(const RunError& error);

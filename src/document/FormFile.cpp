@@ -25,6 +25,7 @@ struct NamedOption
 };
 const NamedOption NAMED_OPTIONS[] = {
     {"documents", &CFormValues::m_bDocuments},
+    {"regex", &CFormValues::m_bRegex},
 };
 
 // An option is set when it differs from a new form's value; only those are

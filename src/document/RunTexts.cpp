@@ -56,6 +56,7 @@ QString failureText(const ReadFailure& failure, const QString& path)
     case ReadFailure::Kind::OutOfMemory: return LoadString(IDS_OUT_OF_MEMORY);
     case ReadFailure::Kind::DataAtSizeZero: return FormatString(IDS_EMPTY_FILE_YIELDS_DATA, path);
     case ReadFailure::Kind::Document: return documentText(failure, path);
+    case ReadFailure::Kind::PatternLimit: return FormatString(IDS_PATTERN_LIMIT, path);
     }
     return {};
 }

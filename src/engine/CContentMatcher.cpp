@@ -35,6 +35,8 @@ public:
         : m_needles(needles), m_unicode(unicode), m_hits(chunkHits), m_found(found)
     {
     }
+    // Pattern search: the longest unfinished line a piece passes on.
+    void setMaxTail(std::size_t bytes) { m_maxTail = bytes; }
 
     // On the first piece of the file: settles the mode by the byte order mark
     // and returns where the text starts.
@@ -42,7 +44,12 @@ public:
     // Bytes the next chunk shares with this one, once the mode is settled.
     std::size_t Overlap() const { return m_unicode ? m_needles.wideOverlap : m_needles.ansiOverlap; }
     // Bytes of text a piece passes on to the next piece of its chunk.
-    std::size_t Carry() const { return m_unicode ? m_needles.wideCarry : m_needles.ansiCarry; }
+    std::size_t Carry() const
+    {
+        if (m_needles.pattern)
+            return m_tail;
+        return m_unicode ? m_needles.wideCarry : m_needles.ansiCarry;
+    }
 
     void BeginChunk();
     // Searches bytes at text (followed by two zero bytes); the first carried
@@ -50,6 +57,10 @@ public:
     // False once the rest of the chunk needs no search: its text ended or it
     // holds every string.
     bool SearchPiece(const char* text, std::size_t bytes, std::size_t carried);
+    // Pattern search: the chunk ended; searches the unfinished line its last
+    // piece passed on (carried bytes at buffer, room for two more).
+    void EndText(char* buffer, std::size_t carried);
+    bool hitLimit() const { return m_limit; }
     // Lists the strings the chunk holds, in list order.
     void EndChunk();
     bool anyFound() const { return m_anyFound; }
@@ -58,6 +69,9 @@ private:
     template <typename Unit>
     bool scan(const Unit* text, std::size_t units, std::size_t carried,
               const std::vector<std::basic_string<Unit>>& needles);
+    template <typename Unit>
+    bool scanLines(const Unit* text, std::size_t bytes, bool final);
+    bool searchLines(const char* text, std::size_t bytes, bool final);
 
     const SearchNeedles& m_needles;
     bool m_unicode;
@@ -65,6 +79,9 @@ private:
     std::size_t m_missing = 0;
     QString& m_found;
     bool m_anyFound = false;
+    std::size_t m_maxTail = 0;
+    std::size_t m_tail = 0;
+    bool m_limit = false;
 };
 
 std::size_t FileSearch::Begin(const char* data, std::size_t bytes)
@@ -90,11 +107,55 @@ void FileSearch::BeginChunk()
 
 bool FileSearch::SearchPiece(const char* text, std::size_t bytes, std::size_t carried)
 {
+    if (m_needles.pattern)
+        return searchLines(text, bytes, false);
     // An odd last byte pairs with the first terminating zero; carried bytes
     // are whole units.
     if (m_unicode)
         return scan(reinterpret_cast<const char16_t*>(text), (bytes + 1) / 2, carried / 2, m_needles.wide);
     return scan(text, bytes, carried, m_needles.ansi);
+}
+
+void FileSearch::EndText(char* buffer, std::size_t carried)
+{
+    if (!m_needles.pattern || carried == 0 || m_missing == 0 || m_limit)
+        return;
+    buffer[carried] = buffer[carried + 1] = 0;
+    searchLines(buffer, carried, true);
+}
+
+bool FileSearch::searchLines(const char* text, std::size_t bytes, bool final)
+{
+    if (m_unicode)
+        return scanLines(reinterpret_cast<const char16_t*>(text), bytes, final);
+    return scanLines(text, bytes, final);
+}
+
+// Searches the whole lines of the text and keeps its unfinished last line
+// for the next piece; all of it once the text ends (final, or a zero unit).
+template <typename Unit>
+bool FileSearch::scanLines(const Unit* text, std::size_t bytes, bool final)
+{
+    // An odd last byte pairs with the first terminating zero.
+    const std::size_t units = (bytes + sizeof(Unit) - 1) / sizeof(Unit);
+    const std::size_t length = TextLength(text, units);
+    const bool ended = final || length < units;
+    std::size_t end = length;
+    if (!ended) {
+        while (end > 0 && text[end - 1] != Unit('\n'))
+            --end;
+        if ((length - end) * sizeof(Unit) > m_maxTail)
+            end = length;
+    }
+    PatternSpan span;
+    const PatternOutcome outcome = m_needles.pattern->FindInLines(text, end, 0, span);
+    if (outcome == PatternOutcome::Match) {
+        m_hits[0] = 1;
+        m_missing = 0;
+    }
+    m_limit = outcome == PatternOutcome::Limit;
+    m_tail = bytes - end * sizeof(Unit);
+    return !ended && m_missing > 0 && !m_limit;
 }
 
 void FileSearch::EndChunk()
@@ -158,6 +219,8 @@ std::uint64_t searchChunk(PieceReader& reader, char* buffer, std::size_t piece, 
         if (n < want)
             break;
     }
+    if (searching)
+        search.EndText(buffer, carried);
     search.EndChunk();
     return done;
 }
@@ -187,7 +250,8 @@ void searchText(std::string& text, FileSearch& search)
     text.append(2, '\0');
     search.BeginChunk();
     const std::size_t start = search.Begin(text.data(), bytes);
-    search.SearchPiece(text.data() + start, bytes - start, 0);
+    if (search.SearchPiece(text.data() + start, bytes - start, 0))
+        search.EndText(text.data() + bytes - search.Carry(), search.Carry());
     search.EndChunk();
 }
 
@@ -258,9 +322,15 @@ bool finish(const FileSearch& search, QString& found)
 
 const SearchNeedles& CContentMatcher::needlesFor(const QStringList& strings, bool caseSensitive)
 {
-    if (strings == m_needles.strings && caseSensitive == m_needles.caseSensitive)
+    if (strings == m_needles.strings && caseSensitive == m_needles.caseSensitive
+        && m_patterns == (m_needles.pattern != nullptr))
         return m_needles;
-    m_needles = SearchNeedles{strings, caseSensitive, {}, {}, 0, 0, 0, 0};
+    m_needles = SearchNeedles {strings, caseSensitive, {}, {}, 0, 0, 0, 0, {}};
+    if (m_patterns) {
+        m_needles.pattern = std::make_shared<RegexPattern>(strings.join(QLatin1Char(',')), caseSensitive);
+        m_needles.ansiOverlap = m_needles.wideOverlap = OVERLAP;
+        return m_needles;
+    }
     std::size_t longestAnsi = 0;
     std::size_t longestWide = 0;
     for (const QString& text : strings) {
@@ -296,6 +366,7 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
         return true;
     const SearchNeedles& needles = needlesFor(strings, caseSensitive);
     FileSearch search(needles, unicode, m_chunkHits, found);
+    search.setMaxTail(m_pieceBytes / 2);
     // Each chunk must reach past the shared bytes, and stay even for UTF-16;
     // each piece past what it carries over.
     const std::size_t chunkLimit = std::max({m_chunkLimit, 2 * needles.ansiOverlap, 2 * needles.wideOverlap});
@@ -307,14 +378,19 @@ bool CContentMatcher::FindStringsInFile(const QString& path, const QByteArray& n
             *statusOnOpen = {file.Size(), file.ModifiedTime(), file.Identity(), file.isHardLinked()};
             size = file.Size();
         }
-        if (m_documents && searchDocument(file, path, documentHelper(), m_isCancelled, search, failure))
+        if (m_documents && searchDocument(file, path, documentHelper(), m_isCancelled, search, failure)) {
+            if (search.hitLimit())
+                failure.kind = ReadFailure::Kind::PatternLimit;
             return finish(search, found);
+        }
         const bool chunked = size >= chunkLimit;
         const std::size_t chunk = chunked ? chunkLimit : static_cast<std::size_t>(size);
         char* buffer = m_buffer.Reserve(std::min(chunk, piece) + 2);
         PieceReader reader(file, m_isCancelled, piece);
         const std::uint64_t total = searchChunks(file, reader, buffer, piece, chunk, chunked, search);
-        if (total != size && !reader.isCancelled())
+        if (search.hitLimit())
+            failure.kind = ReadFailure::Kind::PatternLimit;
+        else if (total != size && !reader.isCancelled())
             failure.kind = ReadFailure::Kind::ShortRead;
     } catch (const CFileException& exception) {
         failure = ReadFailure::fromException(exception);

@@ -4,6 +4,7 @@
 #include "engine/DocumentHelper.h"
 #include "engine/PieceReader.h"
 #include "engine/ReadBuffer.h"
+#include "engine/RegexPattern.h"
 #include "model/RunEvents.h"
 #include "platform/FileIdentity.h"
 
@@ -43,6 +44,8 @@ struct SearchNeedles
     // string less one unit, so a string cut by a piece border is whole there.
     std::size_t ansiCarry = 0;
     std::size_t wideCarry = 0;
+    // Set when the one string is a regular expression.
+    std::shared_ptr<RegexPattern> pattern;
 };
 
 // Decides which search strings a file contains. Files of at least the chunk
@@ -103,6 +106,13 @@ public:
     // and reported as no document.
     void setDocumentSearch(bool documents) { m_documents = documents; }
 
+    // With patterns on, the one string is a regular expression (RegexPattern,
+    // valid by CheckSyntax) found within a line. Pieces then pass on their
+    // last, unfinished line instead of a fixed carry, so a line longer than
+    // half a piece, or cut by a chunk border, is searched in parts. A file
+    // that hits a limit of the expression engine fails with PatternLimit.
+    void setPatternSearch(bool patterns) { m_patterns = patterns; }
+
 private:
     DocumentHelper& documentHelper();
     // Prepared once per list of strings rather than once per file.
@@ -116,5 +126,6 @@ private:
     std::vector<char> m_chunkHits;
     PieceReader::CancelCheck m_isCancelled;
     bool m_documents = false;
+    bool m_patterns = false;
     std::unique_ptr<DocumentHelper> m_documentHelper;
 };

@@ -73,8 +73,10 @@ void CSearchRun::MatchContent(const SearchQuery& query, CSearchErgebnisArray& re
     const int threads = query.strings().isEmpty() ? 1 : m_nWorkerThreads;
     // Declared before the workers, which use them until they are joined.
     std::vector<CContentMatcher> matchers = MakeMatchers(threads, stop);
-    for (CContentMatcher& matcher : matchers)
+    for (CContentMatcher& matcher : matchers) {
         matcher.setDocumentSearch(query.searchesDocuments());
+        matcher.setPatternSearch(query.usesPatterns());
+    }
     // Position k is record count-1-k: the phase goes from the last to the first.
     OrderedWorkers<ContentOutcome> readers(threads, static_cast<std::size_t>(count),
                                            [&](std::size_t position, int worker) {

@@ -1,6 +1,7 @@
 #include "engine/SearchQuery.h"
 
 #include "engine/NormaliseDirectory.h"
+#include "engine/RegexPattern.h"
 #include "engine/SizeTextToBytes.h"
 #include "engine/SplitList.h"
 #include "engine/TypedDirectory.h"
@@ -50,7 +51,16 @@ std::optional<SearchQuery> SearchQuery::FromForm(const CFormValues& values, cons
     if (values.m_bUseSize && !query.ConvertSizes(error))
         return std::nullopt;
     query.m_patterns = SplitList(values.m_strFileNames.trimmed());
-    query.m_strings = SplitList(values.m_strSuchstrings);
+    if (!values.m_bRegex) {
+        query.m_strings = SplitList(values.m_strSuchstrings);
+    } else if (!values.m_strSuchstrings.isEmpty()) {
+        const qsizetype errorAt = RegexPattern::CheckSyntax(values.m_strSuchstrings);
+        if (errorAt >= 0) {
+            error = {QueryError::Field::Strings, IDS_PATTERN_INVALID, QString::number(errorAt + 1)};
+            return std::nullopt;
+        }
+        query.m_strings = QStringList {values.m_strSuchstrings};
+    }
     return query;
 }
 

@@ -14,7 +14,7 @@
 // front ends show for it (a string id, %s or %1 replaced by argument).
 struct QueryError
 {
-    enum class Field : unsigned char { Directory, DateRange, SizeFrom, SizeTo, SizeRange };
+    enum class Field : unsigned char { Directory, DateRange, SizeFrom, SizeTo, SizeRange, Strings };
 
     Field field = Field::Directory;
     int messageId = 0;
@@ -39,8 +39,10 @@ public:
     bool includesDirectories() const { return m_values.m_bDirectoryNames; }
     // Name patterns; empty: every name passes.
     const QStringList& patterns() const { return m_patterns; }
-    // Search strings; empty: nothing is read.
+    // Search strings; empty: nothing is read. With patterns, the one
+    // regular expression.
     const QStringList& strings() const { return m_strings; }
+    bool usesPatterns() const { return m_values.m_bRegex; }
     bool isCaseSensitive() const { return m_values.m_bCaseSensitive; }
     bool honoursUnicode() const { return m_values.m_bUnicode; }
     // Documents are searched in their text, through the document helper.

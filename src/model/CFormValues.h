@@ -29,4 +29,6 @@ struct CFormValues
     // when they differ from these values.
     // Also search the text of documents (PDF, office files, EPUB, gzip).
     bool m_bDocuments = false;
+    // The search-strings field is one regular expression.
+    bool m_bRegex = false;
 };

@@ -22,6 +22,7 @@ struct ReadFailure
         OutOfMemory,
         DataAtSizeZero,  // a file of size 0 (a pseudo-file) that yields data
         Document,  // the document helper gave no text: document and limit
+        PatternLimit,  // the regular expression hit a limit of its engine
     };
 
     Kind kind = Kind::None;

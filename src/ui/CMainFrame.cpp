@@ -14,6 +14,7 @@
 #include "ui/EditCommands.h"
 #include "ui/ErrorListView.h"
 #include "ui/ErrorTableModel.h"
+#include "ui/PreviewPane.h"
 #include "ui/ReplaceQuestion.h"
 #include "ui/ResultExporter.h"
 #include "ui/ResultListView.h"
@@ -210,6 +211,7 @@ void CMainFrame::CreateActions()
             &QAction::triggered, this, [this] { ActivatePane(1); });
     connect(AddCommand(ID_PREV_PANE, QStringLiteral("Vorheriger Bereich"), {QKeySequence(Qt::SHIFT | Qt::Key_F6)}),
             &QAction::triggered, this, [this] { ActivatePane(-1); });
+    CreatePreviewCommand();
 }
 
 // Trash, the keep rules and the export.
@@ -253,6 +255,7 @@ void CMainFrame::CreateMenus()
     search->addActions({Action(ID_START_SEARCH), Action(ID_CANCEL_RUN)});
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
     view->addActions({Action(ID_VIEW_TOOLBAR), Action(ID_VIEW_STATUS_BAR), Action(ID_WINDOW_SPLIT)});
+    view->addAction(Action(ID_VIEW_PREVIEW));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     help->addAction(Action(ID_APP_ABOUT));
     for (QMenu* menu : {m_pFileMenu, edit, search, view, help})
@@ -349,7 +352,7 @@ void CMainFrame::CreateListPanes()
     connect(m_pResultList, &ResultListView::fileCountChanged, this, &CMainFrame::SetFileCount);
     connect(m_pResultList, &ResultListView::markedChanged, this, &CMainFrame::SetMarkedSpace);
     connect(m_pResultList, &ResultListView::statusMessage, this, &CMainFrame::SetStatusText);
-    m_wndSplitter->addWidget(m_pResultList);
+    m_wndSplitter->addWidget(CreateResultArea());
     m_wndSplitter->addWidget(m_pErrorList);
     // On a small screen the form's lines come first: the error list may
     // shrink to its header, and the status bar still counts the errors.
@@ -543,6 +546,8 @@ void CMainFrame::OnStartSearch()
         ShowMessage(invalid.messageId, invalid.argument);
         return;
     }
+    m_pPreview->SetQuery({query->strings(), query->isCaseSensitive(), query->honoursUnicode(), query->usesPatterns(),
+                          query->searchesDocuments()});
     m_pController->Start(*query, workerThreadsSetting());
     UpdateCommandUI();
 }
@@ -832,4 +837,30 @@ void CMainFrame::dropEvent(QDropEvent* event)
         for (const QString& path : paths)
             m_doc.OpenDocument(path);
     });
+}
+
+void CMainFrame::CreatePreviewCommand()
+{
+    QAction* preview = AddCommand(ID_VIEW_PREVIEW, LoadString(IDS_MENU_PREVIEW));
+    preview->setCheckable(true);
+    preview->setChecked(true);
+    connect(preview, &QAction::toggled, this, [this](bool on) { m_pPreview->setVisible(on); });
+}
+
+// The result list over the preview of its current row.
+QWidget* CMainFrame::CreateResultArea()
+{
+    auto* area = new QSplitter(Qt::Vertical);
+    m_pPreview = new PreviewPane;
+    area->addWidget(m_pResultList);
+    area->addWidget(m_pPreview);
+    area->setStretchFactor(0, 3);
+    area->setStretchFactor(1, 2);
+    connect(m_pResultList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                const ResultTableModel& rows = m_pResultList->Rows();
+                m_pPreview->ShowRow(current.isValid() && current.row() < rows.rowCount() ? &rows.Row(current.row())
+                                                                                         : nullptr);
+            });
+    return area;
 }

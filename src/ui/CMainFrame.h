@@ -11,6 +11,7 @@
 #include <map>
 
 class ErrorListView;
+class PreviewPane;
 class CMyStatusBar;
 class CRecentFileList;
 class SearchForm;
@@ -79,6 +80,7 @@ public:
     SearchForm* GetSearchForm() const { return m_pSearchForm; }
     ResultListView* GetResultList() const { return m_pResultList; }
     ErrorListView* GetErrorList() const { return m_pErrorList; }
+    PreviewPane* GetPreview() const { return m_pPreview; }
     SearchController& Controller() const { return *m_pController; }
     CMyStatusBar* GetStatusBar() const { return m_wndStatusBar; }
     QSplitter* GetSplitter() const { return m_wndSplitter; }
@@ -104,6 +106,8 @@ private:
     void CreateStatusBar();
     void CreateClient();
     void CreateListPanes();
+    void CreatePreviewCommand();
+    QWidget* CreateResultArea();
     void ConnectController();
     void SetInitialSize();
     void SetInitialPaneHeights();
@@ -132,6 +136,7 @@ private:
     QScrollArea* m_pFormPane = nullptr;
     ResultListView* m_pResultList = nullptr;
     ErrorListView* m_pErrorList = nullptr;
+    PreviewPane* m_pPreview = nullptr;
     SearchController* m_pController = nullptr;
     std::map<int, QAction*> m_actions;
     QMenu* m_pFileMenu = nullptr;

@@ -75,6 +75,7 @@ const FormControl CONTROLS[] = {
     {1024, Kind::Button, "Suchen"},
     {2012, Kind::Check, "Auch in Verzeichnisnamen suchen"},
     {2013, Kind::Check, "Auch in Dokumenten suchen (PDF, Office, EPUB)"},
+    {2020, Kind::Check, "Reguläre Ausdrücke"},
 };
 
 const QString DATE_FORMAT = QStringLiteral("dd.MM.yyyy HH:mm:ss");
@@ -109,6 +110,7 @@ constexpr CheckField CHECK_FIELDS[] = {
     {SearchForm::IDC_UNICODE, &CFormValues::m_bUnicode},
     {SearchForm::IDC_DIRECTORY_NAMES, &CFormValues::m_bDirectoryNames},
     {SearchForm::IDC_DOCUMENTS, &CFormValues::m_bDocuments},
+    {SearchForm::IDC_REGEX, &CFormValues::m_bRegex},
 };
 
 // The pickers hold plain calendar fields: UTC has no daylight-saving gaps.
@@ -234,7 +236,7 @@ QWidget* SearchForm::CreateOptionsGroup()
     auto* column = new QVBoxLayout(group);
     column->setContentsMargins(GROUP_MARGINS);
     for (int id : {IDC_SUBDIRECTORIES, IDC_CASE_SENSITIVE, IDC_DUPLICATES, IDC_UNICODE, IDC_DIRECTORY_NAMES,
-                   IDC_DOCUMENTS})
+                   IDC_DOCUMENTS, IDC_REGEX})
         column->addWidget(Control(id));
     return group;
 }

@@ -40,6 +40,7 @@ public:
         IDC_BROWSE = 2011,
         IDC_DIRECTORY_NAMES = 2012,
         IDC_DOCUMENTS = 2013,
+        IDC_REGEX = 2020,
         IDC_DATE_FROM = 1010,
         IDC_DATE_TO = 1011,
         IDC_USE_DATE = 1012,

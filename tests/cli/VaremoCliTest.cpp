@@ -241,6 +241,8 @@ TEST_F(VaremoCliTest, ValidationMessagesAreGermanAndExitOne)
          QString::fromUtf8("Die Dateigröße darf nicht negativ sein.")},
         {"2^64 bytes", {"--size-to", "17592186044416 MByte", tree.nativeRoot()}, TOO_LARGE},
         {"beyond 64 bits", {"--size-to", "99999999999999999999", tree.nativeRoot()}, TOO_LARGE},
+        {"invalid pattern", {"--regex", "-s", "ä(b", tree.nativeRoot()},
+         QString::fromUtf8("Der reguläre Ausdruck ist ab Zeichen 4 ungültig.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,6 +293,8 @@ TEST(VaremoCliUsageTest, BadUsageExitsTwoWithAClearMessage)
         {"no threads", {"-j", "0", "/"}},
         {"threads not a number", {"--threads=viele", "/"}},
         {"unknown format", {"--format", "xml", "/"}},
+        {"context not a number", {"--context", "zwei", "/"}},
+        {"context too large", {"--context", "101", "/"}},
     };
     for (const auto& [name, args] : cases) {
         SCOPED_TRACE(name);
@@ -310,7 +314,7 @@ TEST(VaremoCliUsageTest, HelpExplainsEveryOption)
                                "--case-sensitive", "--no-case-sensitive", "--duplicates", "--no-duplicates",
                                "--utf16", "--no-utf16", "--directory-names", "--no-directory-names", "--date-from",
                                "--date-to", "--no-date", "--size-from", "--size-to", "--no-size", "--open", "--threads",
-                               "--format", "--help"}) {
+                               "--format", "--help", "--regex", "--no-regex", "--lines", "--context"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(run.out.contains(QByteArray(option) + ' ')) << run.out.constData();
     }

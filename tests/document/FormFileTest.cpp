@@ -161,6 +161,28 @@ TEST(FormFileTest, SetNewerOptionsFollowTheLastFieldByName)
     EXPECT_EQ(store(loaded), bytes);
 }
 
+// Set options follow in the table's order, each by its name.
+TEST(FormFileTest, RegexOptionIsNamedAfterTheDocumentsOption)
+{
+    CFormValues values = newForm();
+    values.m_bRegex = true;
+    const QByteArray alone = store(values);
+    EXPECT_EQ(alone.toHex(), (hex("05000000") + NEW_FORM.mid(4) + hex("01000000") + text16(QStringLiteral("regex"))
+                              + text16(QStringLiteral("1")))
+                                 .toHex());
+    values.m_bDocuments = true;
+    const QByteArray both = store(values);
+    EXPECT_EQ(both.toHex(), (hex("05000000") + NEW_FORM.mid(4) + hex("02000000") + text16(QStringLiteral("documents"))
+                             + text16(QStringLiteral("1")) + text16(QStringLiteral("regex")) + text16(QStringLiteral("1")))
+                                .toHex());
+    CFormValues loaded;
+    load(alone, loaded);
+    EXPECT_TRUE(loaded.m_bRegex);
+    EXPECT_FALSE(loaded.m_bDocuments);
+    load(NEW_FORM, loaded);
+    EXPECT_FALSE(loaded.m_bRegex);
+}
+
 // An option a block does not name is off, whatever the form held before.
 TEST(FormFileTest, NewerOptionsAreOffUnlessTheBlockNamesThem)
 {

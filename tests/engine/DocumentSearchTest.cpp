@@ -1,5 +1,6 @@
 #include "engine/CContentMatcher.h"
 #include "engine/DocumentExtension.h"
+#include "engine/MatchingLines.h"
 
 #include "support/DocumentFixtures.h"
 
@@ -96,3 +97,40 @@ TEST(DocumentSearch, NamesThatClaimADocument)
 }
 
 }  // namespace
+
+// A pattern searches a document's text as it searches a file, within a
+// line: the paragraphs of an office file are lines of their own.
+TEST(DocumentSearch, PatternsFindLinesOfTheExtractedText)
+{
+    const struct
+    {
+        const char* file;
+        const char* pattern;
+        bool found;
+    } rows[] = {
+        {"letter.docx", "Frau M(ü|ue)ller$", true},
+        {"letter.docx", "Müller\\s*Straße", false},
+        {"text.pdf", "^seite \\w+: GRÜSSE", false},
+        {"text.pdf", "^seite \\w+: GRÜßE", true},
+        {"notes.txt.gz", "k[äa]se", true},
+    };
+    CContentMatcher matcher;
+    matcher.setDocumentSearch(true);
+    matcher.setPatternSearch(true);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pattern);
+        const QString path = DocumentFixture(QString::fromLatin1(row.file));
+        QString found;
+        ReadFailure failure;
+        EXPECT_EQ(matcher.FindStringsInFile(path, QFile::encodeName(path), QFile(path).size(), false, false,
+                                            {QString::fromUtf8(row.pattern)}, found, failure),
+                  row.found);
+        EXPECT_FALSE(failure.isFailed());
+    }
+    const QString letter = DocumentFixture(QStringLiteral("letter.docx"));
+    MatchingLines finder({{QStringLiteral("m(ü|ue)ller")}, false, false, true, true});
+    const LinesOfFile lines = finder.Collect(letter, QFile::encodeName(letter), 0, 10);
+    ASSERT_EQ(lines.lines.size(), 1U);
+    EXPECT_EQ(lines.lines[0].text, QStringLiteral("Sehr geehrte Frau Müller"));
+    EXPECT_EQ(lines.lines[0].matches, (std::vector<LineSpan>{{18, 6}}));
+}
