@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 struct FlagOption
@@ -27,12 +29,18 @@ const FlagOption FLAG_OPTIONS[] = {
     {"no-directory-names", &CFormValues::m_bDirectoryNames, false},
     {"documents", &CFormValues::m_bDocuments, true},
     {"no-documents", &CFormValues::m_bDocuments, false},
+    {"skip-hidden", &CFormValues::m_bSkipHidden, true},
+    {"no-skip-hidden", &CFormValues::m_bSkipHidden, false},
+    {"one-file-system", &CFormValues::m_bOneFileSystem, true},
+    {"no-one-file-system", &CFormValues::m_bOneFileSystem, false},
+    {"skip-system", &CFormValues::m_bSkipSystem, true},
+    {"no-skip-system", &CFormValues::m_bSkipSystem, false},
     {"no-date", &CFormValues::m_bUseDate, false},
     {"no-size", &CFormValues::m_bUseSize, false},
 };
 
 const char* const VALUE_OPTIONS[] = {"directory", "names", "strings", "date-from", "date-to",
-                                     "size-from", "size-to", "open", "threads", "format"};
+                                     "size-from", "size-to", "open", "threads", "format", "exclude"};
 
 // More would only cost memory and switches; no machine gains from them.
 constexpr int MAX_THREADS = 256;
@@ -46,6 +54,7 @@ QString longNameOf(QChar shortName)
     case 'c': return QStringLiteral("case-sensitive");
     case 'h': return QStringLiteral("help");
     case 'j': return QStringLiteral("threads");
+    case 'E': return QStringLiteral("exclude");
     default: return QString();
     }
 }
@@ -195,6 +204,8 @@ bool CliOptions::ApplyValueOption(const QString& name, const QByteArray& nativeV
         m_overrides.push_back([value](CFormValues& values) { values.m_strFileNames = value; });
     } else if (name == QLatin1String("strings")) {
         m_overrides.push_back([value](CFormValues& values) { values.m_strSuchstrings = value; });
+    } else if (name == QLatin1String("exclude")) {
+        AddExclusion(value);
     } else if (name == QLatin1String("threads")) {
         return ApplyThreadsOption(value, error);
     } else if (name == QLatin1String("format")) {
@@ -205,6 +216,15 @@ bool CliOptions::ApplyValueOption(const QString& name, const QByteArray& nativeV
         return ApplySizeOption(name, value, error);
     }
     return true;
+}
+
+// The first -E replaces a document's list; each further one adds to it.
+void CliOptions::AddExclusion(const QString& value)
+{
+    const bool first = !std::exchange(m_bExcludeGiven, true);
+    m_overrides.push_back([first, value](CFormValues& values) {
+        values.m_strExclude = first || values.m_strExclude.isEmpty() ? value : values.m_strExclude + u',' + value;
+    });
 }
 
 bool CliOptions::ApplyThreadsOption(const QString& value, QString& error)
@@ -326,6 +346,22 @@ QString CliOptions::HelpText()
         "                           verschlüsselte, beschädigte und zu große Dokumente\n"
         "                           erscheinen als Fehler\n"
         "      --no-documents       Dokumente als Bytes durchsuchen (Vorgabe)\n"
+        "  -E, --exclude LISTE      Ordner und Dateien auslassen: Namen und Muster mit *\n"
+        "                           und ?, durch Kommas getrennt, z. B.\n"
+        "                           \".git,node_modules,*.bak\"; ein Muster mit / gilt\n"
+        "                           für den Pfad unterhalb des Startverzeichnisses\n"
+        "                           (z. B. \"build/out\"), eines mit / am Ende nur für\n"
+        "                           Ordner; ausgelassene Ordner werden nie geöffnet;\n"
+        "                           mehrfach angegeben gelten alle Listen\n"
+        "      --skip-hidden        versteckte Dateien und Ordner auslassen (der Name\n"
+        "                           beginnt mit einem Punkt)\n"
+        "      --one-file-system    Ordner auf einem anderen Dateisystem als dem des\n"
+        "                           Startverzeichnisses nicht betreten\n"
+        "      --skip-system        Systemordner nicht betreten: Dateisysteme des\n"
+        "                           Kernels (proc, sysfs, devtmpfs, cgroup, debugfs ...)\n"
+        "                           und FUSE-Dateisysteme, erkannt am Typ, nicht am Namen\n"
+        "      --no-skip-hidden, --no-one-file-system, --no-skip-system\n"
+        "                           die drei Optionen ausschalten (Vorgabe)\n"
         "      --date-from DATUM    Änderungsdatum ab DATUM (schaltet den Datumsfilter ein)\n"
         "      --date-to DATUM      Änderungsdatum bis DATUM (schaltet den Datumsfilter ein)\n"
         "                           DATUM: TT.MM.JJJJ oder JJJJ-MM-TT, wahlweise mit\n"

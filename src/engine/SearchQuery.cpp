@@ -51,6 +51,7 @@ std::optional<SearchQuery> SearchQuery::FromForm(const CFormValues& values, cons
         return std::nullopt;
     query.m_patterns = SplitList(values.m_strFileNames.trimmed());
     query.m_strings = SplitList(values.m_strSuchstrings);
+    query.m_exclusions = WalkExclusions(values.m_strExclude, values.m_bSkipHidden);
     return query;
 }
 

@@ -29,4 +29,12 @@ struct CFormValues
     // when they differ from these values.
     // Also search the text of documents (PDF, office files, EPUB, gzip).
     bool m_bDocuments = false;
+    // Names and patterns left out of the walk (comma-separated).
+    QString m_strExclude;
+    // Leave out names that begin with ".".
+    bool m_bSkipHidden = false;
+    // Do not enter directories on another file system than the start's.
+    bool m_bOneFileSystem = false;
+    // Do not enter the kernel's virtual file systems (proc, sysfs, ...).
+    bool m_bSkipSystem = false;
 };
