@@ -2,6 +2,7 @@
 
 #include "framework/CDocFrame.h"
 #include "model/RunEvents.h"
+#include "ui/WindowState.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -107,6 +108,10 @@ private:
     void ConnectController();
     void SetInitialSize();
     void SetInitialPaneHeights();
+    void RestoreWindowState();
+    void RestorePaneHeights();
+    void RestoreColumnWidths();
+    void SaveWindowState() const;
     int FittedFormHeight() const;
     void FitFormPane();
     void RebuildRecentFileMenu();
@@ -143,4 +148,5 @@ private:
     QString m_strShownProblem;  // why "Suchen" is grey, as the status bar shows it
     int m_nSplitHandle = 0;  // 1 or 2 while "Teilen" moves a splitter bar
     QList<int> m_splitSizesBefore;
+    WindowState m_restoredState;  // as the last window was left
 };
