@@ -23,11 +23,11 @@ WalkExclusions::WalkExclusions(const QString& list, bool skipHidden) : m_skipHid
         pattern.directoriesOnly = item.endsWith(u'/');
         while (item.endsWith(u'/'))
             item.chop(1);
+        pattern.onPath = item.contains(u'/');
         while (item.startsWith(u'/'))
             item.remove(0, 1);
         if (item.isEmpty())
             continue;
-        pattern.onPath = item.contains(u'/');
         m_anyOnPath = m_anyOnPath || pattern.onPath;
         pattern.text = item;
         m_patterns.push_back(std::move(pattern));

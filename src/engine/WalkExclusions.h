@@ -9,7 +9,7 @@
 // directory, opened. The list is comma-separated like the name patterns
 // (with '*' and '?', only a-z folding to A-Z). An item without a '/' is
 // matched against the name alone; one with a '/' against the path below the
-// start directory ("build/out", "*/cache"), a leading '/' changing nothing.
+// start directory ("build/out", "*/cache", "/build" for the top one only).
 // An item ending in '/' leaves out directories only.
 class WalkExclusions
 {

@@ -42,9 +42,10 @@ bool isDevtmpfs(dev_t device)
     if (!table.open(QIODevice::ReadOnly))
         return false;
     const QByteArray wanted = QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
-    while (!table.atEnd()) {
+    // The kernel gives the table a size of 0, so it is read to its end
+    // rather than up to atEnd().
+    for (const QByteArray& line : table.readAll().split('\n')) {
         // "id parent major:minor root mountpoint options [optional...] - type source ..."
-        const QByteArray line = table.readLine();
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() < 3 || fields[2] != wanted)
             continue;

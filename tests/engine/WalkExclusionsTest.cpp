@@ -95,6 +95,7 @@ TEST_F(WalkExclusionsTest, NamesPatternsAndPaths)
         // A '/' ties the pattern to the path below the start directory.
         {"src/gen", false, {"src/gen/", "src/gen/out.c"}},
         {"/src/gen", false, {"src/gen/", "src/gen/out.c"}},
+        {"/build", false, {"build/", "build/bin"}},
         {"*/gen", false, {"src/gen/", "src/gen/out.c", "Grüße/gen/", "Grüße/gen/g.txt"}},
         {"gen/out.c", false, {}},
         // A trailing '/' leaves the file of the same name alone.
@@ -141,10 +142,12 @@ TEST_F(WalkExclusionsTest, OtherAndSystemFileSystemsAreNotEntered)
     tree.dir("mnt/tmp");
     tree.dir("mnt/proc");
     tree.dir("mnt/sys");
+    tree.dir("mnt/dev");
     ASSERT_TRUE(mounts.MountTmpfs(tree.nativePath("mnt/tmp")));
     tree.file("mnt/tmp/user-file");
     ASSERT_TRUE(mounts.Mount("proc", tree.nativePath("mnt/proc")));
     ASSERT_TRUE(mounts.Mount("sysfs", tree.nativePath("mnt/sys")));
+    ASSERT_TRUE(mounts.Mount("devtmpfs", tree.nativePath("mnt/dev")));
     const auto entered = [](const QStringList& entries, const QString& directory) {
         return std::any_of(entries.begin(), entries.end(), [&](const QString& path) {
             return path.startsWith(directory + '/') && path.size() > directory.size() + 1;
@@ -154,11 +157,11 @@ TEST_F(WalkExclusionsTest, OtherAndSystemFileSystemsAreNotEntered)
         const char* name;
         bool oneFileSystem;
         bool skipSystem;
-        bool tmpfs, proc, sys;  // entered
+        bool tmpfs, proc, sys, dev;  // entered
     } rows[] = {
-        {"neither", false, false, true, true, true},
-        {"one file system", true, false, false, false, false},
-        {"system folders", false, true, true, false, false},
+        {"neither", false, false, true, true, true, true},
+        {"one file system", true, false, false, false, false, false},
+        {"system folders", false, true, true, false, false, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -166,7 +169,7 @@ TEST_F(WalkExclusionsTest, OtherAndSystemFileSystemsAreNotEntered)
         context.bOneFileSystem = row.oneFileSystem;
         context.bSkipSystem = row.skipSystem;
         // Not recursive beyond what is needed: proc and sysfs are large.
-        const WalkExclusions exclusions(QStringLiteral("mnt/proc/*/*,mnt/sys/*/*"), false);
+        const WalkExclusions exclusions(QStringLiteral("mnt/proc/*/*,mnt/sys/*/*,mnt/dev/*/*"), false);
         context.exclusions = &exclusions;
         const QStringList entries = walk(context);
         EXPECT_TRUE(entries.contains("mnt/tmp/"));
@@ -174,6 +177,8 @@ TEST_F(WalkExclusionsTest, OtherAndSystemFileSystemsAreNotEntered)
         EXPECT_EQ(entered(entries, "mnt/tmp"), row.tmpfs);
         EXPECT_EQ(entered(entries, "mnt/proc"), row.proc);
         EXPECT_EQ(entered(entries, "mnt/sys"), row.sys);
+        // devtmpfs reads as tmpfs to statfs.
+        EXPECT_EQ(entered(entries, "mnt/dev"), row.dev);
     }
     WalkContext context;
     context.bRecursive = false;
