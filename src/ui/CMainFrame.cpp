@@ -5,6 +5,7 @@
 #include "engine/OrderedWorkers.h"
 #include "engine/SearchQuery.h"
 #include "framework/CRecentFileList.h"
+#include "framework/LanguageSetting.h"
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "model/GroupThousands.h"
@@ -22,6 +23,7 @@
 #include "ui/SearchForm.h"
 
 #include <QAbstractEventDispatcher>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -298,10 +300,32 @@ void CMainFrame::CreateMenus()
     search->addActions({Action(ID_START_SEARCH), Action(ID_CANCEL_RUN)});
     QMenu* view = menuBar()->addMenu(LoadString(IDS_MENU_VIEW));
     view->addActions({Action(ID_VIEW_TOOLBAR), Action(ID_VIEW_STATUS_BAR), Action(ID_WINDOW_SPLIT)});
+    CreateLanguageMenu(view);
     QMenu* help = menuBar()->addMenu(LoadString(IDS_MENU_HELP));
     help->addAction(Action(ID_APP_ABOUT));
     for (QMenu* menu : {m_pFileMenu, edit, search, view, help})
         menu->setAccessibleName(menu->title().remove(u'&'));
+}
+
+// Every text is made once, so a new language counts from the next start;
+// the status bar says so in that language.
+void CMainFrame::CreateLanguageMenu(QMenu* view)
+{
+    QMenu* languages = view->addMenu(LoadString(IDS_MENU_LANGUAGE));
+    auto* group = new QActionGroup(languages);
+    for (const auto& [id, language] :
+         {std::pair(ID_LANGUAGE_GERMAN, UiLanguage::German), std::pair(ID_LANGUAGE_ENGLISH, UiLanguage::English)}) {
+        QAction* action = AddCommand(id, LoadString(id).section(u'\n', 1, 1));
+        action->setCheckable(true);
+        action->setChecked(language == CurrentUiLanguage());
+        group->addAction(action);
+        languages->addAction(action);
+        connect(action, &QAction::triggered, this, [this, language = language] {
+            WriteLanguageSetting(language);
+            if (language != CurrentUiLanguage())
+                SetStatusText(LoadString(IDS_LANGUAGE_CHANGES_AT_START, language));
+        });
+    }
 }
 
 void CMainFrame::CreateFileMenu()

@@ -99,6 +99,7 @@ private:
     void CreateActions();
     void CreateCleanupActions();
     void CreateFileMenu();
+    void CreateLanguageMenu(QMenu* view);
     void CreateMenus();
     void CreateToolBar();
     void SetToolBarIcons();

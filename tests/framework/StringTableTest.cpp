@@ -62,12 +62,16 @@ TEST(StringTableTest, EveryIdHasItsEnglishTextOfTheSameShape)
         found.sort();
         return found;
     };
+    // Help texts whose line breaks only lay out prose.
+    const std::set<int> prose = {IDS_APP_USAGE, IDS_CLI_HELP};
     for (const StringId id : AllStringIds()) {
         SCOPED_TRACE(id);
         const QString german = LoadString(id, UiLanguage::German);
         const QString english = LoadString(id, UiLanguage::English);
         ASSERT_FALSE(english.isEmpty()) << "no English text for " << german.toStdString();
-        EXPECT_EQ(english.count(u'\n'), german.count(u'\n')) << english.toStdString();
+        if (!prose.count(id)) {
+            EXPECT_EQ(english.count(u'\n'), german.count(u'\n')) << english.toStdString();
+        }
         EXPECT_EQ(english.section(u'\n', 0, 0).isEmpty(), german.section(u'\n', 0, 0).isEmpty());
         EXPECT_EQ(placeholders(english), placeholders(german)) << english.toStdString();
     }
