@@ -1,13 +1,18 @@
 #include "document/CVaremoDoc.h"
 #include "document/SortSettingsStore.h"
 #include "framework/CRecentFileList.h"
+#include "framework/LanguageSetting.h"
+#include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "ui/CDlgSortieren.h"
 #include "ui/CMainFrame.h"
+#include "ui/CMyStatusBar.h"
+#include "ui/CommandIds.h"
 #include "ui/ErrorListView.h"
 #include "ui/ResultListView.h"
 
 #include "support/QtTestEnvironment.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +99,26 @@ TEST(EnglishWindowTest, NothingGermanInTheEnglishWindow)
         EXPECT_EQ(frame.GetErrorList()->accessibleName(), QStringLiteral("Errors and warnings"));
     }
     SetUiLanguage(UiLanguage::German);
+}
+
+// The menu shows the language in use and writes the one chosen for the next
+// start, saying so in that language; the window stays as it is.
+TEST(EnglishWindowTest, LanguageMenuChoosesTheNextStartsLanguage)
+{
+    TempTree tree;
+    SetProfileFile(tree.path("varemo.ini"));
+    CVaremoDoc doc;
+    CRecentFileList recent;
+    CMainFrame frame(doc, recent);
+    doc.SetFrame(&frame);
+    EXPECT_TRUE(frame.Action(ID_LANGUAGE_GERMAN)->isChecked());
+    frame.Action(ID_LANGUAGE_ENGLISH)->trigger();
+    EXPECT_EQ(GetLanguageSetting(), QStringLiteral("en"));
+    EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), LoadString(IDS_LANGUAGE_CHANGES_AT_START, UiLanguage::English));
+    EXPECT_EQ(CurrentUiLanguage(), UiLanguage::German);
+    frame.Action(ID_LANGUAGE_GERMAN)->trigger();
+    EXPECT_EQ(GetLanguageSetting(), QStringLiteral("de"));
+    SetProfileFile(QString());
 }
 
 }  // namespace
