@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reaches the running Varemo window over the accessibility bus: finds the
-form's edits, a check box and the "Suchen" button by name, types a directory,
+form's edits, both lists, a check box and the "Suchen" button by name, types a directory,
 asks for duplicate files, presses the button and waits until the file-count
 pane no longer shows 0 (a duplicate search always ends with a count there).
 Exit 0 on success."""
@@ -41,6 +41,10 @@ def main(directory, patterns):
         if by_name(app, name, "text") is None:
             print("edit not found:", name)
             return 1
+    for name in ("Suchergebnisse", "Fehler und Warnungen"):
+        if by_name(app, name, "table") is None:
+            print("list not found:", name)
+            return 1
     by_name(app, "Verzeichnis", "text").queryEditableText().setTextContents(directory)
     by_name(app, "Dateinamen", "text").queryEditableText().setTextContents(patterns)
     by_name(app, "Doppelte Dateien suchen", "check box").queryAction().doAction(0)
@@ -55,7 +59,7 @@ def main(directory, patterns):
     for _ in range(50):
         shown = pane.name if pane is not None else None
         if shown not in (None, "0"):
-            print("found the edits, the check box and the button by name; the search shows", shown)
+            print("found the edits, the lists, the check box and the button by name; the search shows", shown)
             return 0
         time.sleep(0.2)
     print("file-count pane shows", shown, "after the search")

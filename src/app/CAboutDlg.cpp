@@ -72,19 +72,19 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setWindowTitle(QStringLiteral("Info über Varemo"));
+    setWindowTitle(LoadString(IDS_ABOUT_TITLE));
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     auto* icon = new QLabel(this);
     icon->setPixmap(appIcon(32));
     grid->addWidget(icon, 0, 0, 5, 1, Qt::AlignTop);
-    grid->addWidget(addLabel(this, QStringLiteral("Varemo    Version")), 0, 1);
+    grid->addWidget(addLabel(this, LoadString(IDS_ABOUT_VERSION_LABEL)), 0, 1);
     grid->addWidget(addLabel(this, QStringLiteral("Static"), 1008), 0, 2);
-    grid->addWidget(addLabel(this, QStringLiteral("Copyright © 2026 die Entwickler von Varemo")), 1, 1, 1, 2);
+    grid->addWidget(addLabel(this, LoadString(IDS_ABOUT_COPYRIGHT)), 1, 1, 1, 2);
     grid->addWidget(addLabel(this, LoadString(IDS_ABOUT_LICENCE)), 2, 1, 1, 2);
     grid->addWidget(addFolderLink(this, LoadString(IDS_ABOUT_DOCUMENTATION), DocumentationFolder()), 3, 1, 1, 2);
     grid->addWidget(addLabel(this, QStringLiteral("IDC_DEBUG_RELEASE"), 1009), 4, 1, 1, 2);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(LoadString(IDS_OK_BUTTON), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

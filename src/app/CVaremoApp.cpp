@@ -5,6 +5,7 @@
 #include "document/CVaremoDoc.h"
 #include "framework/CIniFile.h"
 #include "framework/Profile.h"
+#include "platform/UiLanguage.h"
 #include "ui/CMainFrame.h"
 #include "ui/CommandIds.h"
 
@@ -42,9 +43,12 @@ int CVaremoApp::ExitInstance(int exitCode)
     return exitCode;
 }
 
-// Qt's own dialogs and buttons speak German, like the rest of the program.
+// Qt's own dialogs and buttons speak the program's language; their English
+// needs no translation.
 void CVaremoApp::LoadTranslations()
 {
+    if (CurrentUiLanguage() != UiLanguage::German)
+        return;
     auto translator = std::make_unique<QTranslator>();
     if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator.get());

@@ -1,5 +1,8 @@
 #include "app/CVaremoApp.h"
 #include "app/InfoOptions.h"
+#include "app/SettingsFile.h"
+#include "framework/LanguageSetting.h"
+#include "framework/Profile.h"
 #include "platform/OpenFileLimit.h"
 
 #include <QApplication>
@@ -11,6 +14,9 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Before any text, --help included; the application sets the file up again.
+    SetProfileFile(SettingsFilePath(arguments.first()));
+    SetUiLanguage(ChooseUiLanguage(GetLanguageSetting()));
     if (const std::optional<QString> info = InfoOptionText(arguments)) {
         std::fputs(info->toLocal8Bit().constData(), stdout);
         return 0;

@@ -8,6 +8,7 @@
 #include "engine/CSearchRun.h"
 #include "engine/OrderedWorkers.h"
 #include "engine/SearchQuery.h"
+#include "framework/StringTable.h"
 #include "model/CFormValues.h"
 #include "platform/FileError.h"
 
@@ -86,7 +87,7 @@ int CliApplication::Run(const QList<QByteArray>& args)
     try {
         return RunChecked(args);
     } catch (const std::exception& failure) {
-        PrintError(QStringLiteral("varemo-cli: unerwarteter Fehler: ") + QString::fromUtf8(failure.what()));
+        PrintError(LoadString(IDS_CLI_UNEXPECTED).arg(QString::fromUtf8(failure.what())));
         return 3;
     }
 }
@@ -113,7 +114,7 @@ int CliApplication::RunChecked(const QList<QByteArray>& args)
     values = document.Form();
     options.ApplyOverrides(values);
     if (values.m_strDirectory.isEmpty() && options.m_strOpenPath.isEmpty())
-        return UsageError(QStringLiteral("Kein Startverzeichnis angegeben."));
+        return UsageError(LoadString(IDS_CLI_NO_DIRECTORY));
     return Search(values, options);
 }
 
@@ -160,7 +161,7 @@ int CliApplication::OutputError()
 {
     if (errno == EPIPE)
         return 0;
-    const QString message = FileErrorMessage(FileErrorCauseFromErrno(errno), QStringLiteral("die Standardausgabe"));
+    const QString message = FileErrorMessage(FileErrorCauseFromErrno(errno), LoadString(IDS_CLI_STANDARD_OUTPUT));
     std::fprintf(m_errors, "varemo-cli: %s\n", message.toUtf8().constData());
     return 3;
 }
@@ -168,6 +169,6 @@ int CliApplication::OutputError()
 int CliApplication::UsageError(const QString& message)
 {
     PrintError(QStringLiteral("varemo-cli: ") + message);
-    std::fputs("Aufruf: varemo-cli [OPTIONEN] [VERZEICHNIS]; Hilfe mit varemo-cli --help\n", m_errors);
+    std::fputs(LoadString(IDS_CLI_USAGE_HINT).toUtf8().constData(), m_errors);
     return 2;
 }

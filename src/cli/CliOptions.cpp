@@ -1,9 +1,12 @@
 #include "cli/CliOptions.h"
 
+#include "framework/StringTable.h"
 #include "model/CFormValues.h"
 
 #include <QFile>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace {
 
@@ -29,12 +32,19 @@ const FlagOption FLAG_OPTIONS[] = {
     {"no-documents", &CFormValues::m_bDocuments, false},
     {"regex", &CFormValues::m_bRegex, true},
     {"no-regex", &CFormValues::m_bRegex, false},
+    {"skip-hidden", &CFormValues::m_bSkipHidden, true},
+    {"no-skip-hidden", &CFormValues::m_bSkipHidden, false},
+    {"one-file-system", &CFormValues::m_bOneFileSystem, true},
+    {"no-one-file-system", &CFormValues::m_bOneFileSystem, false},
+    {"skip-system", &CFormValues::m_bSkipSystem, true},
+    {"no-skip-system", &CFormValues::m_bSkipSystem, false},
     {"no-date", &CFormValues::m_bUseDate, false},
     {"no-size", &CFormValues::m_bUseSize, false},
 };
 
 const char* const VALUE_OPTIONS[] = {"directory", "names", "strings", "date-from", "date-to",
-                                     "size-from", "size-to", "open", "threads", "format", "context"};
+                                     "size-from", "size-to", "open", "threads", "format", "context",
+                                     "exclude"};
 
 // More would only cost memory and switches; no machine gains from them.
 constexpr int MAX_THREADS = 256;
@@ -50,6 +60,7 @@ QString longNameOf(QChar shortName)
     case 'c': return QStringLiteral("case-sensitive");
     case 'h': return QStringLiteral("help");
     case 'j': return QStringLiteral("threads");
+    case 'E': return QStringLiteral("exclude");
     default: return QString();
     }
 }
@@ -133,7 +144,7 @@ bool CliOptions::Parse(const QList<QByteArray>& args, QString& error)
             const QString name = longNameOf(QLatin1Char(arg[1]));
             const QByteArray rest = arg.mid(2);
             if (name.isEmpty()) {
-                error = QStringLiteral("Unbekannte Option: %1").arg(QFile::decodeName(arg).left(2));
+                error = LoadString(IDS_CLI_UNKNOWN_OPTION).arg(QFile::decodeName(arg).left(2));
                 return false;
             }
             if (!ParseOption(name, rest.isEmpty() ? nullptr : &rest, args, i, error))
@@ -150,18 +161,18 @@ bool CliOptions::ParseOption(const QString& name, const QByteArray* inlineValue,
 {
     if (!takesValue(name)) {
         if (inlineValue) {
-            error = QStringLiteral("Die Option --%1 nimmt keinen Wert.").arg(name);
+            error = LoadString(IDS_CLI_TAKES_NO_VALUE).arg(name);
             return false;
         }
         if (ApplyFlagOption(name))
             return true;
-        error = QStringLiteral("Unbekannte Option: --%1").arg(name);
+        error = LoadString(IDS_CLI_UNKNOWN_OPTION).arg(QStringLiteral("--") + name);
         return false;
     }
     if (inlineValue)
         return ApplyValueOption(name, *inlineValue, error);
     if (index + 1 >= args.size()) {
-        error = QStringLiteral("Die Option --%1 erwartet einen Wert.").arg(name);
+        error = LoadString(IDS_CLI_NEEDS_VALUE).arg(name);
         return false;
     }
     return ApplyValueOption(name, args[++index], error);
@@ -193,7 +204,7 @@ bool CliOptions::ApplyValueOption(const QString& name, const QByteArray& nativeV
         m_strOpenPath = value;
     } else if (name == QLatin1String("directory")) {
         if (m_bDirectoryGiven) {
-            error = QStringLiteral("Es darf nur ein Verzeichnis angegeben werden (zuletzt: \"%1\").").arg(value);
+            error = LoadString(IDS_CLI_ONE_DIRECTORY).arg(value);
             return false;
         }
         m_bDirectoryGiven = true;
@@ -203,6 +214,8 @@ bool CliOptions::ApplyValueOption(const QString& name, const QByteArray& nativeV
         m_overrides.push_back([value](CFormValues& values) { values.m_strFileNames = value; });
     } else if (name == QLatin1String("strings")) {
         m_overrides.push_back([value](CFormValues& values) { values.m_strSuchstrings = value; });
+    } else if (name == QLatin1String("exclude")) {
+        AddExclusion(value);
     } else if (name == QLatin1String("threads")) {
         return ApplyThreadsOption(value, error);
     } else if (name == QLatin1String("format")) {
@@ -217,14 +230,21 @@ bool CliOptions::ApplyValueOption(const QString& name, const QByteArray& nativeV
     return true;
 }
 
+// The first -E replaces a document's list; each further one adds to it.
+void CliOptions::AddExclusion(const QString& value)
+{
+    const bool first = !std::exchange(m_bExcludeGiven, true);
+    m_overrides.push_back([first, value](CFormValues& values) {
+        values.m_strExclude = first || values.m_strExclude.isEmpty() ? value : values.m_strExclude + u',' + value;
+    });
+}
+
 bool CliOptions::ApplyThreadsOption(const QString& value, QString& error)
 {
     bool ok = false;
     const int threads = value.trimmed().toInt(&ok);
     if (!ok || threads < 1 || threads > MAX_THREADS) {
-        error = QStringLiteral("Ungültige Anzahl Threads für --threads: \"%1\" (erwartet 1 bis %2).")
-                    .arg(value)
-                    .arg(MAX_THREADS);
+        error = LoadString(IDS_CLI_BAD_THREADS).arg(value, QString::number(MAX_THREADS));
         return false;
     }
     m_nThreads = threads;
@@ -236,9 +256,7 @@ bool CliOptions::ApplyContextOption(const QString& value, QString& error)
     bool ok = false;
     const int lines = value.trimmed().toInt(&ok);
     if (!ok || lines < 0 || lines > MAX_CONTEXT_LINES) {
-        error = QStringLiteral("Ungültige Anzahl Zeilen für --context: \"%1\" (erwartet 0 bis %2).")
-                    .arg(value)
-                    .arg(MAX_CONTEXT_LINES);
+        error = LoadString(IDS_CLI_BAD_CONTEXT).arg(value, QString::number(MAX_CONTEXT_LINES));
         return false;
     }
     m_nContextLines = lines;
@@ -256,7 +274,7 @@ bool CliOptions::ApplyFormatOption(const QString& value, QString& error)
     } else if (format == QLatin1String("json")) {
         m_format = OutputFormat::Json;
     } else {
-        error = QStringLiteral("Ungültiges Format für --format: \"%1\" (erwartet tsv, csv oder json).").arg(value);
+        error = LoadString(IDS_CLI_BAD_FORMAT).arg(value);
         return false;
     }
     return true;
@@ -267,7 +285,7 @@ bool CliOptions::ApplyDateOption(const QString& name, const QString& value, QStr
     const bool upper = name == QLatin1String("date-to");
     COleDateTime date;
     if (!parseDate(value, upper, date)) {
-        error = QStringLiteral("Ungültiges Datum für --%1: \"%2\" (erwartet TT.MM.JJJJ [HH:MM[:SS]]).").arg(name, value);
+        error = LoadString(IDS_CLI_BAD_DATE).arg(name, value);
         return false;
     }
     m_overrides.push_back([upper, date](CFormValues& values) {
@@ -283,9 +301,7 @@ bool CliOptions::ApplySizeOption(const QString& name, const QString& value, QStr
     QString number;
     int unit = 0;
     if (!parseSize(value, number, unit)) {
-        error = QStringLiteral("Ungültige Größe für --%1: \"%2\" (erwartet eine ganze Zahl, "
-                               "wahlweise mit Byte, KByte oder MByte).")
-                    .arg(name, value);
+        error = LoadString(IDS_CLI_BAD_SIZE).arg(name, value);
         return false;
     }
     m_overrides.push_back([upper, number, unit](CFormValues& values) {
@@ -310,106 +326,5 @@ void CliOptions::ApplyOverrides(CFormValues& values) const
 
 QString CliOptions::HelpText()
 {
-    return QStringLiteral(
-        "Aufruf: varemo-cli [OPTIONEN] [VERZEICHNIS]\n"
-        "\n"
-        "Sucht Dateien wie das Suchformular von Varemo, ohne Fenster. Die Treffer\n"
-        "erscheinen nach der abschließenden Sortierung auf der Standardausgabe, eine\n"
-        "Zeile je Treffer mit acht durch Tabulatoren getrennten Spalten:\n"
-        "  Verzeichnis, Dateiname, Erweiterung, Ist Verzeichnis ?, Gefundene Suchstrings,\n"
-        "  Änderungsdatum, Dateigröße in Bytes, Prüfsumme\n"
-        "Tabulator, Zeilenvorschub, Wagenrücklauf und Backslash in einer Spalte werden\n"
-        "als \\t, \\n, \\r und \\\\ geschrieben. Die ersten drei Spalten enthalten die\n"
-        "Bytes des Pfads so, wie sie auf der Platte stehen. Dateien, die nicht gelesen\n"
-        "werden können, erscheinen auf der Standardfehlerausgabe als Pfad, Tabulator,\n"
-        "Meldung. Ist die Standardfehlerausgabe ein Terminal, zeigt eine Zeile dort den\n"
-        "Fortschritt. Symbolische Links erscheinen als eigene Einträge; sie werden nie\n"
-        "verfolgt, gelesen oder als doppelt gemeldet.\n"
-        "\n"
-        "Suchformular:\n"
-        "  -d, --directory VERZ     Startverzeichnis (oder als einziges freies Argument)\n"
-        "  -n, --names MUSTER       Dateinamen, durch Kommas getrennt, mit * und ?\n"
-        "                           (leer: alle Namen), z. B. \"*.txt,*.log\"\n"
-        "  -s, --strings TEXTE      Suchstrings, durch Kommas getrennt; ohne Suchstrings\n"
-        "                           wird kein Dateiinhalt gelesen\n"
-        "      --subdirectories     Unterverzeichnisse durchsuchen (Vorgabe)\n"
-        "      --no-subdirectories  nur das Startverzeichnis durchsuchen\n"
-        "  -c, --case-sensitive     Groß-/Kleinschreibung der Suchstrings beachten\n"
-        "      --no-case-sensitive  Groß-/Kleinschreibung nicht beachten (Vorgabe)\n"
-        "      --duplicates         doppelte Dateien suchen (gleiche Größe und\n"
-        "                           MD5-Prüfsumme); sortiert nach Prüfsumme, Größe, Name;\n"
-        "                           eine Datei unter mehreren Pfaden (harte Links,\n"
-        "                           Bind-Mounts) zählt einmal, mit dem zuerst\n"
-        "                           gefundenen Pfad\n"
-        "      --no-duplicates      keine Suche nach doppelten Dateien (Vorgabe)\n"
-        "      --utf16              Dateien mit FF FE am Anfang als UTF-16 durchsuchen\n"
-        "      --no-utf16           alle Dateien als 8-Bit-Text durchsuchen (Vorgabe)\n"
-        "      --directory-names    auch Verzeichnisnamen als Treffer melden\n"
-        "      --no-directory-names nur Dateien melden (Vorgabe)\n"
-        "      --documents          auch in Dokumenten suchen (PDF, OpenDocument, Office,\n"
-        "                           EPUB, gzip): erkannt am Inhalt, durchsucht im Text;\n"
-        "                           verschlüsselte, beschädigte und zu große Dokumente\n"
-        "                           erscheinen als Fehler\n"
-        "      --no-documents       Dokumente als Bytes durchsuchen (Vorgabe)\n"
-        "      --regex              die Suchstrings sind ein einziger regulärer Ausdruck\n"
-        "                           (PCRE2, ohne Trennung an Kommas), gefunden innerhalb\n"
-        "                           einer Zeile; ein ungültiger Ausdruck wird mit der\n"
-        "                           Stelle des Fehlers abgelehnt\n"
-        "      --no-regex           die Suchstrings sind Text (Vorgabe)\n"
-        "      --date-from DATUM    Änderungsdatum ab DATUM (schaltet den Datumsfilter ein)\n"
-        "      --date-to DATUM      Änderungsdatum bis DATUM (schaltet den Datumsfilter ein)\n"
-        "                           DATUM: TT.MM.JJJJ oder JJJJ-MM-TT, wahlweise mit\n"
-        "                           HH:MM[:SS]; ohne Uhrzeit gilt 00:00:00 für --date-from\n"
-        "                           und 23:59:59 für --date-to; eine fehlende Grenze ist\n"
-        "                           offen (mit --open gilt die des Dokuments)\n"
-        "      --no-date            Datumsfilter ausschalten\n"
-        "      --size-from GRÖSSE   Dateigröße ab GRÖSSE (schaltet den Größenfilter ein)\n"
-        "      --size-to GRÖSSE     Dateigröße bis GRÖSSE (schaltet den Größenfilter ein)\n"
-        "                           GRÖSSE: ganze Zahl, wahlweise mit Einheit Byte (B),\n"
-        "                           KByte (K, KB) oder MByte (M, MB), z. B. 10K; ohne\n"
-        "                           Einheit Byte; leer: keine Grenze\n"
-        "      --no-size            Größenfilter ausschalten\n"
-        "\n"
-        "Dokument:\n"
-        "      --open DATEI.vrx     Sucheinstellungen aus einem gespeicherten Dokument\n"
-        "                           laden; weitere Optionen überschreiben seine Felder\n"
-        "\n"
-        "Ausgabe:\n"
-        "      --format FORMAT      tsv (Vorgabe): die Zeilen wie oben beschrieben;\n"
-        "                           csv: CSV nach RFC 4180 (Komma, CRLF, UTF-8) mit\n"
-        "                           Kopfzeile, den acht Spalten wie im Fenster und den\n"
-        "                           Spalten Gruppe, Art des Pfads und Pfad als Bytes;\n"
-        "                           json: {\"ergebnisse\": [...]} mit einem Objekt je\n"
-        "                           Treffer. Beide enthalten bei --duplicates auch die\n"
-        "                           weiteren Pfade einer Datei (harte Links,\n"
-        "                           Bind-Mounts), gekennzeichnet; tsv lässt sie aus.\n"
-        "                           Pfade, die kein gültiges UTF-8 sind, stehen\n"
-        "                           zusätzlich URL-kodiert (%XX je Byte) im Feld\n"
-        "                           \"Pfad als Bytes\" bzw. \"pfadBytes\"; sonst ist es leer\n"
-        "                           bzw. null. Fehler gehen in jedem Format auf die\n"
-        "                           Standardfehlerausgabe.\n"
-        "      --lines              statt der Treffer deren Zeilen mit Treffern ausgeben,\n"
-        "                           je Zeile Pfad:Zeilennummer:Text (wie grep -n); Text\n"
-        "                           nach 1000 Zeichen abgeschnitten\n"
-        "      --context N          mit --lines (schaltet es ein): N Zeilen vor und nach\n"
-        "                           jeder Zeile mit Treffern, als Pfad-Zeilennummer-Text;\n"
-        "                           \"--\" trennt Gruppen, die nicht aneinanderstoßen\n"
-        "\n"
-        "Ausführung:\n"
-        "  -j, --threads N          N Threads lesen Dateien und bilden Prüfsummen\n"
-        "                           (Vorgabe: einer je Prozessorkern); die Ausgabe ist\n"
-        "                           dieselbe, -j 1 liest alles im Suchlauf selbst\n"
-        "\n"
-        "  -h, --help               diese Hilfe anzeigen\n"
-        "\n"
-        "Optionen mit Wert gehen als --option WERT oder --option=WERT. Strg+C bricht die\n"
-        "Suche ab; was bis dahin gefunden wurde, wird sortiert ausgegeben.\n"
-        "\n"
-        "Rückgabewerte:\n"
-        "  0  die Suche ist gelaufen (auch abgebrochen, auch ohne Treffer)\n"
-        "  1  die Eingaben wurden abgelehnt (Meldung wie im Suchformular) oder das\n"
-        "     Dokument konnte nicht geladen werden\n"
-        "  2  falscher Aufruf (unbekannte Option, fehlender oder ungültiger Wert)\n"
-        "  3  unerwarteter Fehler (z. B. kein Speicher mehr) oder die Ausgabe konnte\n"
-        "     nicht geschrieben werden\n");
+    return LoadString(IDS_CLI_HELP);
 }

@@ -41,6 +41,7 @@ private:
     bool ParseOption(const QString& name, const QByteArray* inlineValue, const QList<QByteArray>& args, int& index,
                      QString& error);
     bool ApplyValueOption(const QString& name, const QByteArray& nativeValue, QString& error);
+    void AddExclusion(const QString& value);
     bool ApplyThreadsOption(const QString& value, QString& error);
     bool ApplyFormatOption(const QString& value, QString& error);
     bool ApplyContextOption(const QString& value, QString& error);
@@ -50,4 +51,5 @@ private:
 
     std::vector<Override> m_overrides;
     bool m_bDirectoryGiven = false;
+    bool m_bExcludeGiven = false;
 };

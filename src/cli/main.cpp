@@ -1,5 +1,6 @@
 #include "cli/CliApplication.h"
 #include "platform/OpenFileLimit.h"
+#include "platform/UiLanguage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +11,8 @@
 int main(int argc, char* argv[])
 {
     RaiseOpenFileLimit();
+    // The locale decides: the command line has no settings file of its own.
+    SetUiLanguage(ChooseUiLanguage(QString()));
     // Raw bytes: a start directory not valid in the locale's encoding must
     // still be found.
     // A reader that closes the pipe early must not kill us: writes then fail

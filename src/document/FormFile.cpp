@@ -26,6 +26,10 @@ struct NamedOption
 const NamedOption NAMED_OPTIONS[] = {
     {"documents", &CFormValues::m_bDocuments},
     {"regex", &CFormValues::m_bRegex},
+    {"exclude", &CFormValues::m_strExclude},
+    {"skipHidden", &CFormValues::m_bSkipHidden},
+    {"oneFileSystem", &CFormValues::m_bOneFileSystem},
+    {"skipSystem", &CFormValues::m_bSkipSystem},
 };
 
 // An option is set when it differs from a new form's value; only those are

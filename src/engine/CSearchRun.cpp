@@ -62,6 +62,10 @@ void CSearchRun::Walk(const SearchQuery& query, StartDirectory& start, CSearchEr
     context.bRecursive = query.isRecursive();
     context.bIncludeDirectories = query.includesDirectories();
     context.startDirectoryFd = start.Release();
+    if (!query.exclusions().isEmpty())
+        context.exclusions = &query.exclusions();
+    context.bOneFileSystem = query.staysOnFileSystem();
+    context.bSkipSystem = query.skipsSystemFolders();
     WalkDirectory(query.nativeDirectory(), context, collector);
 }
 

@@ -61,6 +61,7 @@ std::optional<SearchQuery> SearchQuery::FromForm(const CFormValues& values, cons
         }
         query.m_strings = QStringList {values.m_strSuchstrings};
     }
+    query.m_exclusions = WalkExclusions(values.m_strExclude, values.m_bSkipHidden);
     return query;
 }
 

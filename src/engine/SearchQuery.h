@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WalkExclusions.h"
 #include "model/CFormValues.h"
 #include "platform/COleDateTime.h"
 
@@ -48,6 +49,10 @@ public:
     // Documents are searched in their text, through the document helper.
     bool searchesDocuments() const { return m_values.m_bDocuments; }
     bool findsDuplicates() const { return m_values.m_bDuplicates; }
+    // Entries left out by name (the exclusion list, hidden names).
+    const WalkExclusions& exclusions() const { return m_exclusions; }
+    bool staysOnFileSystem() const { return m_values.m_bOneFileSystem; }
+    bool skipsSystemFolders() const { return m_values.m_bSkipSystem; }
     bool usesDate() const { return m_values.m_bUseDate; }
     const COleDateTime& dateFrom() const { return m_values.m_dateFrom; }
     const COleDateTime& dateTo() const { return m_values.m_dateTo; }
@@ -69,6 +74,7 @@ private:
     QByteArray m_nativeDirectory;
     QStringList m_patterns;
     QStringList m_strings;
+    WalkExclusions m_exclusions;
     std::int64_t m_sizeFrom = -1;
     std::int64_t m_sizeTo = -1;
 };

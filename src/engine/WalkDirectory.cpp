@@ -1,5 +1,8 @@
 #include "engine/WalkDirectory.h"
 
+#include "engine/WalkExclusions.h"
+#include "platform/SystemFileSystem.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -7,6 +10,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -104,6 +108,10 @@ public:
 
 private:
     void Step();
+    bool isLeftOut(const WalkEntry& entry) const;
+    bool mayEnter(const WalkEntry& entry);
+    bool isSystemDevice(const WalkEntry& entry, dev_t device);
+    void NoteStartDevice(int fd);
     void Descend(const char* name);
     // Pushes a frame for the directory at the end of the path and lists it.
     void Enter(int parentFd, const char* name);
@@ -128,6 +136,9 @@ private:
     int m_carryFd = -1;
     std::size_t m_carryLevels = 0;
     std::unique_ptr<char[]> m_chunk;
+    dev_t m_startDevice = 0;
+    // Devices already looked at for bSkipSystem, with the answer.
+    std::vector<std::pair<dev_t, bool>> m_deviceIsSystem;
 };
 
 WalkSummary TreeWalk::Run(const QByteArray& start)
@@ -152,13 +163,57 @@ void TreeWalk::Step()
     entry.nativeName = top.entries.data() + at + 1;
     top.next = at + 2 + std::strlen(entry.nativeName);
     entry.Classify(static_cast<unsigned char>(top.entries[at]));
+    if (isLeftOut(entry))
+        return;
     WalkAction action = WalkAction::Continue;
     if (!entry.bDirectory || m_context.bIncludeDirectories)
         action = m_visitor.OnWalkEntry(m_directory, entry);
     if (action == WalkAction::Stop)
         m_summary.stopped = true;
-    else if (action == WalkAction::Continue && entry.bDirectory && m_context.bRecursive)
+    else if (action == WalkAction::Continue && entry.bDirectory && m_context.bRecursive && mayEnter(entry))
         Descend(entry.nativeName);
+}
+
+bool TreeWalk::isLeftOut(const WalkEntry& entry) const
+{
+    if (!m_context.exclusions)
+        return false;
+    const qsizetype start = m_frames.front().pathLength;
+    const QByteArrayView below(m_path.constData() + start, m_path.size() - start);
+    return m_context.exclusions->isExcluded(below, entry.nativeName, entry.bDirectory);
+}
+
+// Only a mount point changes the device, so each device is looked at once.
+// An entry that cannot be statted is entered: opening it reports why.
+bool TreeWalk::mayEnter(const WalkEntry& entry)
+{
+    if (!m_context.bOneFileSystem && !m_context.bSkipSystem)
+        return true;
+    if (!entry.Stat())
+        return true;
+    const auto device = static_cast<dev_t>(entry.Identity().device);
+    if (device == m_startDevice)
+        return true;
+    return !m_context.bOneFileSystem && !isSystemDevice(entry, device);
+}
+
+bool TreeWalk::isSystemDevice(const WalkEntry& entry, dev_t device)
+{
+    for (const auto& [known, isSystem] : m_deviceIsSystem) {
+        if (known == device)
+            return isSystem;
+    }
+    const bool isSystem = isSystemFileSystem(entry.dirFd, entry.nativeName, device);
+    m_deviceIsSystem.emplace_back(device, isSystem);
+    return isSystem;
+}
+
+// The start directory is searched whatever it is: the user named it.
+void TreeWalk::NoteStartDevice(int fd)
+{
+    struct stat info {};
+    if ((m_context.bOneFileSystem || m_context.bSkipSystem) && ::fstat(fd, &info) == 0)
+        m_startDevice = info.st_dev;
 }
 
 void TreeWalk::Descend(const char* name)
@@ -195,6 +250,8 @@ void TreeWalk::Enter(int parentFd, const char* name)
             ShowDirectory(m_frames.back().pathLength);
         return;
     }
+    if (m_frames.size() == 1)
+        NoteStartDevice(frame.fd);
     ShowDirectory(frame.pathLength);
     List(frame);
     if (m_frames.size() - m_firstOpen > OPEN_DIRECTORY_LIMIT)

@@ -2,6 +2,8 @@
 
 #include "engine/WalkVisitor.h"
 
+class WalkExclusions;
+
 #include <QByteArray>
 
 #include <fcntl.h>
@@ -19,6 +21,13 @@ struct WalkContext
     // listed instead of opening it by name, and closed by the walk; -1: the
     // walk opens it by name.
     int startDirectoryFd = -1;
+    // Entries left out by their names: never reported, never opened.
+    const WalkExclusions* exclusions = nullptr;
+    // Directories on another file system than the start directory's, and
+    // those on a system file system (isSystemFileSystem), are reported as
+    // entries but never opened.
+    bool bOneFileSystem = false;
+    bool bSkipSystem = false;
 };
 
 // What a walk came to.

@@ -14,6 +14,13 @@ constexpr StringEntry STRINGS[] = {
 #undef VAREMO_STRING
 };
 
+// English texts by id; ids without one are caught by a test.
+constexpr StringEntry ENGLISH[] = {
+#define VAREMO_ENGLISH(id, text) {id, text},
+#include "framework/StringTableEn.inc"
+#undef VAREMO_ENGLISH
+};
+
 constexpr StringId IDS[] = {
 #define VAREMO_STRING(id, number, text) id,
 #include "framework/StringTable.inc"
@@ -27,13 +34,20 @@ std::span<const StringId> AllStringIds()
     return IDS;
 }
 
-QString LoadString(int id)
+QString LoadString(int id, UiLanguage language)
 {
-    for (const StringEntry& entry : STRINGS) {
+    for (const StringEntry& entry : language == UiLanguage::German ? std::span(STRINGS) : std::span(ENGLISH)) {
         if (entry.id == id)
             return QString::fromUtf8(entry.text);
     }
     return {};
+}
+
+QString LoadString(int id)
+{
+    const UiLanguage language = CurrentUiLanguage();
+    QString text = LoadString(id, language);
+    return text.isEmpty() && language != UiLanguage::German ? LoadString(id, UiLanguage::German) : text;
 }
 
 QString FormatString(int id, const QString& arg)

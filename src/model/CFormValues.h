@@ -31,4 +31,12 @@ struct CFormValues
     bool m_bDocuments = false;
     // The search-strings field is one regular expression.
     bool m_bRegex = false;
+    // Names and patterns left out of the walk (comma-separated).
+    QString m_strExclude;
+    // Leave out names that begin with ".".
+    bool m_bSkipHidden = false;
+    // Do not enter directories on another file system than the start's.
+    bool m_bOneFileSystem = false;
+    // Do not enter the kernel's virtual file systems (proc, sysfs, ...).
+    bool m_bSkipSystem = false;
 };

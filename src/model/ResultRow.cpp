@@ -3,6 +3,7 @@
 #include "model/CSearchErgebnis.h"
 #include "model/GroupThousands.h"
 #include "model/SortKey.h"
+#include "platform/UiLanguage.h"
 #include "util/CUtil.h"
 
 #include <QFile>
@@ -11,6 +12,12 @@
 #include <iterator>
 
 namespace {
+
+// The directory column's mark; the string table is out of reach here.
+QString YesText()
+{
+    return CurrentUiLanguage() == UiLanguage::German ? QStringLiteral("Ja") : QStringLiteral("Yes");
+}
 
 void putDigits(char* out, int width, int value)
 {
@@ -118,7 +125,7 @@ QString ResultRow::CellText(int column) const
     case COL_DIRECTORY: return m_strFolder;
     case COL_FILENAME: return FileName().toString();
     case COL_EXTENSION: return Extension().toString();
-    case COL_IS_DIRECTORY: return m_bDirectory ? QStringLiteral("Ja") : QString();
+    case COL_IS_DIRECTORY: return m_bDirectory ? YesText() : QString();
     case COL_FOUND: return Found();
     case COL_MODIFIED: return FormatRowDate(m_dtModified);
     case COL_SIZE: return GroupThousands(QString::number(m_nSize));

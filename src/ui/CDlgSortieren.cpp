@@ -1,6 +1,7 @@
 #include "ui/CDlgSortieren.h"
 
 #include "document/SortSettingsStore.h"
+#include "framework/StringTable.h"
 #include "ui/ResultTableModel.h"
 
 #include <QCheckBox>
@@ -51,7 +52,7 @@ QString idName(int id)
 CDlgSortieren::CDlgSortieren(SortSettingsStore& store, QWidget* parent)
     : QDialog(parent), m_store(store)
 {
-    setWindowTitle(QStringLiteral("Sortieren"));
+    setWindowTitle(LoadString(IDS_SORT_TITLE));
     m_settings.m_nCriterion.fill(-1);
     m_settings.m_bAscending.fill(false);
     CreateControls();
@@ -62,23 +63,23 @@ void CDlgSortieren::CreateControls()
 {
     const DialogUnits du(fontMetrics());
     setFixedSize(du.rect(0, 0, 221, 113).size());
-    auto* group = new QGroupBox(QStringLiteral("Sortierkriterien"), this);
+    auto* group = new QGroupBox(LoadString(IDS_SORT_CRITERIA), this);
     group->setGeometry(du.rect(7, 7, 207, 80));
     for (int i = 0; i < MAX_SORT_CRITERIA; ++i) {
         m_cbCriterion[i] = new QComboBox(this);
         m_cbCriterion[i]->setObjectName(idName(COMBO_IDS[i]));
         m_cbCriterion[i]->setGeometry(du.rect(15, ROW_Y[i], 130, 12));
         m_cbCriterion[i]->setMaxVisibleItems(COLUMN_AT_POSITION.size());
-        m_chkAscending[i] = new QCheckBox(QStringLiteral("Aufsteigend"), this);
+        m_chkAscending[i] = new QCheckBox(LoadString(IDS_SORT_ASCENDING), this);
         m_chkAscending[i]->setObjectName(idName(BOX_IDS[i]));
         m_chkAscending[i]->setGeometry(du.rect(154, ROW_Y[i] + 1, 53, 10));
     }
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(LoadString(IDS_OK_BUTTON), this);
     ok->setObjectName(idName(1));
     ok->setGeometry(du.rect(7, 92, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CDlgSortieren::accept);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto* cancel = new QPushButton(LoadString(IDS_CANCEL_BUTTON), this);
     cancel->setObjectName(idName(2));
     cancel->setGeometry(du.rect(164, 92, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &CDlgSortieren::reject);

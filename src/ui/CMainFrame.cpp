@@ -5,6 +5,7 @@
 #include "engine/OrderedWorkers.h"
 #include "engine/SearchQuery.h"
 #include "framework/CRecentFileList.h"
+#include "framework/LanguageSetting.h"
 #include "framework/Profile.h"
 #include "framework/StringTable.h"
 #include "model/GroupThousands.h"
@@ -23,6 +24,7 @@
 #include "ui/SearchForm.h"
 
 #include <QAbstractEventDispatcher>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -55,7 +57,7 @@ constexpr int SPLIT_STEP = 8;
 // The filter name is the fourth field of the document string.
 QString fileFilter()
 {
-    return LoadString(IDS_DOC_TEMPLATE).section(u'\n', 3, 3) + QStringLiteral(";;Alle Dateien (*)");
+    return LoadString(IDS_DOC_TEMPLATE).section(u'\n', 3, 3) + QStringLiteral(";;") + LoadString(IDS_ALL_FILES_FILTER);
 }
 
 const QString DOC_SUFFIX = QStringLiteral("vrx");
@@ -121,6 +123,51 @@ CMainFrame::CMainFrame(CVaremoDoc& doc, CRecentFileList& recentFiles)
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &CMainFrame::UpdateCommandUI);
     SetInitialSize();
+    RestoreWindowState();
+}
+
+// The geometry now; the rest at the first showing, once the window has its
+// size and the document has set the lists' columns to their titles.
+void CMainFrame::RestoreWindowState()
+{
+    m_restoredState = WindowState::Load();
+    if (!m_restoredState.geometry.isEmpty())
+        restoreGeometry(m_restoredState.geometry);
+}
+
+// A form pane the user sized keeps its height; else the form is fitted
+// afresh (another font or language needs another height) and only the
+// error list keeps its height.
+void CMainFrame::RestorePaneHeights()
+{
+    const QList<int> stored = m_restoredState.paneHeights;
+    if (stored.size() != 3)
+        return;
+    QList<int> sizes = m_wndSplitter->sizes();
+    const int total = sizes[0] + sizes[1] + sizes[2];
+    if (m_restoredState.formPaneMoved)
+        sizes[0] = std::min(stored[0], total);
+    sizes[2] = std::clamp(stored[2], m_pErrorList->minimumHeight(), std::max(m_pErrorList->minimumHeight(), total - sizes[0]));
+    sizes[1] = std::max(0, total - sizes[0] - sizes[2]);
+    m_wndSplitter->setSizes(sizes);
+    m_bFormPaneMoved = m_restoredState.formPaneMoved;
+}
+
+void CMainFrame::RestoreColumnWidths()
+{
+    WindowState::ApplyColumnWidths(*m_pResultList->horizontalHeader(), m_restoredState.resultColumns);
+    WindowState::ApplyColumnWidths(*m_pErrorList->horizontalHeader(), m_restoredState.errorColumns);
+}
+
+void CMainFrame::SaveWindowState() const
+{
+    WindowState state;
+    state.geometry = saveGeometry();
+    state.paneHeights = m_wndSplitter->sizes();
+    state.formPaneMoved = m_bFormPaneMoved;
+    state.resultColumns = WindowState::ColumnWidths(*m_pResultList->horizontalHeader());
+    state.errorColumns = WindowState::ColumnWidths(*m_pErrorList->horizontalHeader());
+    state.Save();
 }
 
 // Wide enough for the form's groups side by side where the screen allows.
@@ -158,58 +205,58 @@ QAction* CMainFrame::Action(int id) const
 
 void CMainFrame::CreateActions()
 {
-    connect(AddCommand(ID_FILE_NEW, QStringLiteral("&Neu"), {QKeySequence(Qt::CTRL | Qt::Key_N)}), &QAction::triggered,
+    connect(AddCommand(ID_FILE_NEW, LoadString(IDS_MENU_NEW), {QKeySequence(Qt::CTRL | Qt::Key_N)}), &QAction::triggered,
             this, [this] { m_pController->WhenIdle([this] { m_doc.NewDocument(); }); });
-    connect(AddCommand(ID_FILE_OPEN, QStringLiteral("Ö&ffnen..."), {QKeySequence(Qt::CTRL | Qt::Key_O)}),
+    connect(AddCommand(ID_FILE_OPEN, LoadString(IDS_MENU_OPEN), {QKeySequence(Qt::CTRL | Qt::Key_O)}),
             &QAction::triggered, this, &CMainFrame::OnFileOpen);
-    connect(AddCommand(ID_FILE_SAVE, QStringLiteral("S&peichern"), {QKeySequence(Qt::CTRL | Qt::Key_S)}),
+    connect(AddCommand(ID_FILE_SAVE, LoadString(IDS_MENU_SAVE), {QKeySequence(Qt::CTRL | Qt::Key_S)}),
             &QAction::triggered, this, [this] { m_doc.DoFileSave(); });
-    connect(AddCommand(ID_FILE_SAVE_AS, QStringLiteral("Speichern &unter..."),
+    connect(AddCommand(ID_FILE_SAVE_AS, LoadString(IDS_MENU_SAVE_AS),
                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}),
             &QAction::triggered, this, [this] { m_doc.DoSave(QString()); });
-    connect(AddCommand(ID_APP_EXIT, QStringLiteral("&Beenden"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}),
+    connect(AddCommand(ID_APP_EXIT, LoadString(IDS_MENU_EXIT), {QKeySequence(Qt::CTRL | Qt::Key_Q)}),
             &QAction::triggered, this, &QWidget::close);
 
-    connect(AddCommand(ID_EDIT_UNDO, QStringLiteral("&Rückgängig"),
+    connect(AddCommand(ID_EDIT_UNDO, LoadString(IDS_MENU_UNDO),
                        {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}),
             &QAction::triggered, this, &EditCommands::Undo);
-    connect(AddCommand(ID_EDIT_CUT, QStringLiteral("&Ausschneiden"),
+    connect(AddCommand(ID_EDIT_CUT, LoadString(IDS_MENU_CUT),
                        {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}),
             &QAction::triggered, this, &EditCommands::Cut);
-    connect(AddCommand(ID_EDIT_COPY, QStringLiteral("&Kopieren"),
+    connect(AddCommand(ID_EDIT_COPY, LoadString(IDS_MENU_COPY),
                        {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}),
             &QAction::triggered, this, &EditCommands::Copy);
-    connect(AddCommand(ID_EDIT_PASTE, QStringLiteral("E&infügen"),
+    connect(AddCommand(ID_EDIT_PASTE, LoadString(IDS_MENU_PASTE),
                        {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}),
             &QAction::triggered, this, &EditCommands::Paste);
 
-    connect(AddCommand(ID_START_SEARCH, QStringLiteral("Suchen"), {QKeySequence(Qt::Key_F5)}), &QAction::triggered,
+    connect(AddCommand(ID_START_SEARCH, LoadString(IDS_MENU_START_SEARCH), {QKeySequence(Qt::Key_F5)}), &QAction::triggered,
             this, &CMainFrame::OnStartSearch);
     // Escape asks only while a run is busy: a disabled command leaves the key alone.
-    connect(AddCommand(ID_CANCEL_RUN, QStringLiteral("Abbrechen"), {QKeySequence(Qt::Key_Escape)}), &QAction::triggered,
+    connect(AddCommand(ID_CANCEL_RUN, LoadString(IDS_MENU_CANCEL_RUN), {QKeySequence(Qt::Key_Escape)}), &QAction::triggered,
             this, &CMainFrame::OnCancelRun);
     // The Delete key goes to the trash or the permanent delete: CreateListPanes.
     connect(AddCommand(ID_DELETE_MARKED, LoadString(IDS_MENU_DELETE_MARKED)), &QAction::triggered, this,
             &CMainFrame::OnDeleteMarked);
-    connect(AddCommand(ID_SORT, QStringLiteral("Sortieren"), {QKeySequence(Qt::Key_F9)}), &QAction::triggered, this,
+    connect(AddCommand(ID_SORT, LoadString(IDS_MENU_SORT), {QKeySequence(Qt::Key_F9)}), &QAction::triggered, this,
             &CMainFrame::OnSort);
     CreateCleanupActions();
     // The about box belongs to the application, which connects this command.
-    AddCommand(ID_APP_ABOUT, QStringLiteral("Inf&o über Varemo..."));
+    AddCommand(ID_APP_ABOUT, LoadString(IDS_MENU_ABOUT));
 
-    QAction* toolBar = AddCommand(ID_VIEW_TOOLBAR, QStringLiteral("&Symbolleiste"));
+    QAction* toolBar = AddCommand(ID_VIEW_TOOLBAR, LoadString(IDS_MENU_TOOLBAR));
     toolBar->setCheckable(true);
     toolBar->setChecked(true);
     connect(toolBar, &QAction::toggled, this, [this](bool on) { m_wndToolBar->setVisible(on); });
-    QAction* statusBar = AddCommand(ID_VIEW_STATUS_BAR, QStringLiteral("S&tatusleiste"));
+    QAction* statusBar = AddCommand(ID_VIEW_STATUS_BAR, LoadString(IDS_MENU_STATUS_BAR));
     statusBar->setCheckable(true);
     statusBar->setChecked(true);
     connect(statusBar, &QAction::toggled, this, [this](bool on) { m_wndStatusBar->setVisible(on); });
-    connect(AddCommand(ID_WINDOW_SPLIT, QStringLiteral("&Teilen")), &QAction::triggered, this,
+    connect(AddCommand(ID_WINDOW_SPLIT, LoadString(IDS_MENU_SPLIT)), &QAction::triggered, this,
             &CMainFrame::OnWindowSplit);
-    connect(AddCommand(ID_NEXT_PANE, QStringLiteral("Nächster Bereich"), {QKeySequence(Qt::Key_F6)}),
+    connect(AddCommand(ID_NEXT_PANE, LoadString(IDS_MENU_NEXT_PANE), {QKeySequence(Qt::Key_F6)}),
             &QAction::triggered, this, [this] { ActivatePane(1); });
-    connect(AddCommand(ID_PREV_PANE, QStringLiteral("Vorheriger Bereich"), {QKeySequence(Qt::SHIFT | Qt::Key_F6)}),
+    connect(AddCommand(ID_PREV_PANE, LoadString(IDS_MENU_PREV_PANE), {QKeySequence(Qt::SHIFT | Qt::Key_F6)}),
             &QAction::triggered, this, [this] { ActivatePane(-1); });
     CreatePreviewCommand();
 }
@@ -239,7 +286,7 @@ void CMainFrame::CreateCleanupActions()
 void CMainFrame::CreateMenus()
 {
     CreateFileMenu();
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    QMenu* edit = menuBar()->addMenu(LoadString(IDS_MENU_EDIT));
     edit->addAction(Action(ID_EDIT_UNDO));
     edit->addSeparator();
     edit->addActions({Action(ID_EDIT_CUT), Action(ID_EDIT_COPY), Action(ID_EDIT_PASTE)});
@@ -251,20 +298,42 @@ void CMainFrame::CreateMenus()
     m_pKeepRuleMenu->addActions({Action(ID_KEEP_OLDEST), Action(ID_KEEP_NEWEST), Action(ID_KEEP_SHORTEST_PATH),
                                  Action(ID_KEEP_LONGEST_PATH), Action(ID_KEEP_IN_FOLDER)});
     edit->addAction(Action(ID_SORT));
-    QMenu* search = menuBar()->addMenu(QStringLiteral("&Suche"));
+    QMenu* search = menuBar()->addMenu(LoadString(IDS_MENU_SEARCH));
     search->addActions({Action(ID_START_SEARCH), Action(ID_CANCEL_RUN)});
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
+    QMenu* view = menuBar()->addMenu(LoadString(IDS_MENU_VIEW));
     view->addActions({Action(ID_VIEW_TOOLBAR), Action(ID_VIEW_STATUS_BAR), Action(ID_WINDOW_SPLIT)});
     view->addAction(Action(ID_VIEW_PREVIEW));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
+    CreateLanguageMenu(view);
+    QMenu* help = menuBar()->addMenu(LoadString(IDS_MENU_HELP));
     help->addAction(Action(ID_APP_ABOUT));
     for (QMenu* menu : {m_pFileMenu, edit, search, view, help})
         menu->setAccessibleName(menu->title().remove(u'&'));
 }
 
+// Every text is made once, so a new language counts from the next start;
+// the status bar says so in that language.
+void CMainFrame::CreateLanguageMenu(QMenu* view)
+{
+    QMenu* languages = view->addMenu(LoadString(IDS_MENU_LANGUAGE));
+    auto* group = new QActionGroup(languages);
+    for (const auto& [id, language] :
+         {std::pair(ID_LANGUAGE_GERMAN, UiLanguage::German), std::pair(ID_LANGUAGE_ENGLISH, UiLanguage::English)}) {
+        QAction* action = AddCommand(id, LoadString(id).section(u'\n', 1, 1));
+        action->setCheckable(true);
+        action->setChecked(language == CurrentUiLanguage());
+        group->addAction(action);
+        languages->addAction(action);
+        connect(action, &QAction::triggered, this, [this, language = language] {
+            WriteLanguageSetting(language);
+            if (language != CurrentUiLanguage())
+                SetStatusText(LoadString(IDS_LANGUAGE_CHANGES_AT_START, language));
+        });
+    }
+}
+
 void CMainFrame::CreateFileMenu()
 {
-    m_pFileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
+    m_pFileMenu = menuBar()->addMenu(LoadString(IDS_MENU_FILE));
     m_pFileMenu->addActions({Action(ID_FILE_NEW), Action(ID_FILE_OPEN), Action(ID_FILE_SAVE), Action(ID_FILE_SAVE_AS)});
     m_pFileMenu->addSeparator();
     m_pFileMenu->addAction(Action(ID_EXPORT_RESULTS));
@@ -276,7 +345,7 @@ void CMainFrame::CreateFileMenu()
 
 void CMainFrame::CreateToolBar()
 {
-    m_wndToolBar = addToolBar(QStringLiteral("Symbolleiste"));
+    m_wndToolBar = addToolBar(LoadString(IDS_TOOLBAR_NAME));
     m_wndToolBar->setObjectName(QStringLiteral("128"));
     m_wndToolBar->setMovable(false);
     m_wndToolBar->setIconSize(QSize(16, 16));
@@ -435,6 +504,8 @@ void CMainFrame::showEvent(QShowEvent* event)
     if (std::exchange(m_bPaneHeightsSet, true))
         return;
     SetInitialPaneHeights();
+    RestorePaneHeights();
+    RestoreColumnWidths();
     m_pSearchForm->Control(SearchForm::IDC_FILE_NAMES)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -458,7 +529,7 @@ void CMainFrame::RebuildRecentFileMenu()
         m_recentActions.append(action);
     }
     if (m_recentActions.isEmpty()) {
-        auto* placeholder = new QAction(QStringLiteral("Letzte Datei"), m_pFileMenu);
+        auto* placeholder = new QAction(LoadString(IDS_RECENT_FILE_PLACEHOLDER), m_pFileMenu);
         placeholder->setObjectName(QString::number(ID_FILE_MRU_FIRST));
         placeholder->setEnabled(false);
         m_recentActions.append(placeholder);
@@ -469,7 +540,7 @@ void CMainFrame::RebuildRecentFileMenu()
 // The file is chosen at once, even during a run; opening it waits for the run.
 void CMainFrame::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Öffnen"), QString(), fileFilter());
+    const QString path = QFileDialog::getOpenFileName(this, LoadString(IDS_OPEN_TITLE), QString(), fileFilter());
     if (!path.isEmpty())
         m_pController->WhenIdle([this, path] { m_doc.OpenDocument(path); });
 }
@@ -701,7 +772,7 @@ CDocFrame::Answer CMainFrame::AskYesNoCancel(const QString& question)
 // the save replaces; ours names that file. No goes back to the dialog.
 QString CMainFrame::PromptSavePath(const QString& suggestedName)
 {
-    QFileDialog dialog(this, QStringLiteral("Speichern unter"), suggestedName, fileFilter());
+    QFileDialog dialog(this, LoadString(IDS_SAVE_AS_TITLE), suggestedName, fileFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(DOC_SUFFIX);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -816,10 +887,12 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (m_doc.CanCloseFrame())
+    if (m_doc.CanCloseFrame()) {
+        SaveWindowState();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {

@@ -2,6 +2,7 @@
 
 #include "framework/CDocFrame.h"
 #include "model/RunEvents.h"
+#include "ui/WindowState.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -100,6 +101,7 @@ private:
     void CreateActions();
     void CreateCleanupActions();
     void CreateFileMenu();
+    void CreateLanguageMenu(QMenu* view);
     void CreateMenus();
     void CreateToolBar();
     void SetToolBarIcons();
@@ -111,6 +113,10 @@ private:
     void ConnectController();
     void SetInitialSize();
     void SetInitialPaneHeights();
+    void RestoreWindowState();
+    void RestorePaneHeights();
+    void RestoreColumnWidths();
+    void SaveWindowState() const;
     int FittedFormHeight() const;
     void FitFormPane();
     void RebuildRecentFileMenu();
@@ -148,4 +154,5 @@ private:
     QString m_strShownProblem;  // why "Suchen" is grey, as the status bar shows it
     int m_nSplitHandle = 0;  // 1 or 2 while "Teilen" moves a splitter bar
     QList<int> m_splitSizesBefore;
+    WindowState m_restoredState;  // as the last window was left
 };

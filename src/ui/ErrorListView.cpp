@@ -23,6 +23,7 @@ ErrorListView::ErrorListView(CVaremoDoc& doc, QWidget* parent)
     : QTableView(parent), m_doc(doc), m_pModel(new ErrorTableModel(this))
 {
     setObjectName(QStringLiteral("ErrorListView"));
+    setAccessibleName(LoadString(IDS_ERROR_LIST_NAME));
     setModel(m_pModel);
     SetReportStyle(this);
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->CellText(row, column); });

@@ -1,5 +1,7 @@
 #include "ui/ErrorTableModel.h"
 
+#include "framework/StringTable.h"
+
 #include <QFile>
 
 #include <iterator>
@@ -61,5 +63,5 @@ QVariant ErrorTableModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= COLUMNS)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return section == 0 ? QStringLiteral("Dateiname") : QStringLiteral("Fehler / Warnungen");
+    return LoadString(section == 0 ? IDS_COL_FILENAME : IDS_EXPORT_MESSAGE);
 }

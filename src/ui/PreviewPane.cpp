@@ -30,7 +30,7 @@ QTextCharFormat matchFormat()
 
 PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent)
 {
-    setAccessibleName(QStringLiteral("Vorschau"));
+    setAccessibleName(LoadString(IDS_PREVIEW_NAME));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
@@ -41,7 +41,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent)
     m_pText->setReadOnly(true);
     m_pText->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_pText->setAccessibleName(QStringLiteral("Vorschau"));
+    m_pText->setAccessibleName(LoadString(IDS_PREVIEW_NAME));
     column->addWidget(m_pNote);
     column->addWidget(m_pText);
 }

@@ -1,12 +1,10 @@
 #include "ui/RelativeDate.h"
 
+#include "framework/StringTable.h"
+
 QStringList RelativeDateChoices()
 {
-    return {QStringLiteral("Heute"),         QStringLiteral("vor 1 Woche"),   QStringLiteral("vor 2 Wochen"),
-            QStringLiteral("vor 3 Wochen"),  QStringLiteral("vor 4 Wochen"),  QStringLiteral("vor 1 Monat"),
-            QStringLiteral("vor 2 Monaten"), QStringLiteral("vor 3 Monaten"), QStringLiteral("vor 4 Monaten"),
-            QStringLiteral("vor 1 Jahr"),    QStringLiteral("vor 2 Jahren"),  QStringLiteral("vor 3 Jahren"),
-            QStringLiteral("vor 4 Jahren")};
+    return LoadString(IDS_RELATIVE_DATES).split(u'\n');
 }
 
 void RelativeDateRange(int itemData, const COleDateTime& now, COleDateTime& from, COleDateTime& to)

@@ -74,6 +74,7 @@ ResultListView::ResultListView(CVaremoDoc& doc, QWidget* parent)
     : QTableView(parent), m_doc(doc), m_pModel(new ResultTableModel(this))
 {
     setObjectName(QStringLiteral("ResultListView"));
+    setAccessibleName(LoadString(IDS_RESULT_LIST_NAME));
     setModel(m_pModel);
     SetReportStyle(this);
     horizontalHeader()->setSectionsClickable(true);

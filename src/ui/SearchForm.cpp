@@ -32,14 +32,14 @@ enum class Kind { Label, Edit, SizeEdit, Button, Check, Combo, Picker, Titel };
 
 }  // namespace
 
-// One control of the form. An edit, combo or picker is named for screen
-// readers after what stands before it.
+// One control of the form, its texts as string ids. An edit, combo or
+// picker is named for screen readers after what stands before it.
 struct SearchForm::FormControl
 {
     int id;  // 0: a label
     Kind kind;
-    const char* caption;
-    const char* accessibleName = nullptr;
+    int captionId;
+    int accessibleNameId = 0;
 };
 
 namespace {
@@ -47,41 +47,47 @@ namespace {
 // In tab order; a label comes just before the control it names.
 using FormControl = SearchForm::FormControl;
 const FormControl CONTROLS[] = {
-    {0, Kind::Label, "Dateinamen"},
-    {2001, Kind::Edit, "", "Dateinamen"},
-    {0, Kind::Label, "Suchstrings"},
-    {2000, Kind::Edit, "", "Suchstrings"},
-    {0, Kind::Label, "Verzeichnis"},
-    {2006, Kind::Edit, "", "Verzeichnis"},
-    {2011, Kind::Button, "..."},
-    {2007, Kind::Check, "Mit Unterverzeichnissen"},
-    {2008, Kind::Check, "Groß-/Kleinschreibung beachten"},
-    {2009, Kind::Check, "Doppelte Dateien suchen"},
-    {2010, Kind::Check, "UNICODE berücksichtigen"},
-    {1012, Kind::Check, "Änderungsdatum verwenden"},
-    {1023, Kind::Combo, "", "Änderungsdatum Zeitraum"},
-    {0, Kind::Label, "von"},
-    {1010, Kind::Picker, "", "Änderungsdatum von"},
-    {0, Kind::Label, "bis"},
-    {1011, Kind::Picker, "", "Änderungsdatum bis"},
-    {1013, Kind::Check, "Dateigröße verwenden"},
-    {0, Kind::Label, "von"},
-    {2002, Kind::SizeEdit, "", "Dateigröße von"},
-    {1015, Kind::Combo, "", "Dateigröße von Einheit"},
-    {0, Kind::Label, "bis"},
-    {2003, Kind::SizeEdit, "", "Dateigröße bis"},
-    {1016, Kind::Combo, "", "Dateigröße bis Einheit"},
-    {1017, Kind::Titel, "Doppelklick auf einen Listeneintrag öffnet den Dateimanager mit der markierten Datei."},
-    {1024, Kind::Button, "Suchen"},
-    {2012, Kind::Check, "Auch in Verzeichnisnamen suchen"},
-    {2013, Kind::Check, "Auch in Dokumenten suchen (PDF, Office, EPUB)"},
-    {2020, Kind::Check, "Reguläre Ausdrücke"},
+    {0, Kind::Label, IDS_FORM_FILE_NAMES},
+    {2001, Kind::Edit, 0, IDS_FORM_FILE_NAMES},
+    {0, Kind::Label, IDS_FORM_SEARCH_STRINGS},
+    {2000, Kind::Edit, 0, IDS_FORM_SEARCH_STRINGS},
+    {2020, Kind::Check, IDS_FORM_REGEX},
+    {0, Kind::Label, IDS_FORM_DIRECTORY},
+    {2006, Kind::Edit, 0, IDS_FORM_DIRECTORY},
+    {2011, Kind::Button, IDS_FORM_BROWSE},
+    {2007, Kind::Check, IDS_FORM_SUBDIRECTORIES},
+    {2008, Kind::Check, IDS_FORM_CASE_SENSITIVE},
+    {2009, Kind::Check, IDS_FORM_DUPLICATES},
+    {2010, Kind::Check, IDS_FORM_UNICODE},
+    {1012, Kind::Check, IDS_FORM_USE_DATE},
+    {1023, Kind::Combo, 0, IDS_FORM_DATE_PERIOD},
+    {0, Kind::Label, IDS_FORM_FROM},
+    {1010, Kind::Picker, 0, IDS_FORM_DATE_FROM},
+    {0, Kind::Label, IDS_FORM_TO},
+    {1011, Kind::Picker, 0, IDS_FORM_DATE_TO},
+    {1013, Kind::Check, IDS_FORM_USE_SIZE},
+    {0, Kind::Label, IDS_FORM_FROM},
+    {2002, Kind::SizeEdit, 0, IDS_FORM_SIZE_FROM},
+    {1015, Kind::Combo, 0, IDS_FORM_SIZE_FROM_UNIT},
+    {0, Kind::Label, IDS_FORM_TO},
+    {2003, Kind::SizeEdit, 0, IDS_FORM_SIZE_TO},
+    {1016, Kind::Combo, 0, IDS_FORM_SIZE_TO_UNIT},
+    {1017, Kind::Titel, IDS_FORM_BANNER},
+    {1024, Kind::Button, IDS_FORM_SEARCH},
+    {2012, Kind::Check, IDS_FORM_DIRECTORY_NAMES},
+    {2013, Kind::Check, IDS_FORM_DOCUMENTS},
+    {2015, Kind::Check, IDS_FORM_SKIP_HIDDEN},
+    {2016, Kind::Check, IDS_FORM_ONE_FILE_SYSTEM},
+    {2017, Kind::Check, IDS_FORM_SKIP_SYSTEM},
+    {0, Kind::Label, IDS_FORM_EXCLUDE},
+    {2014, Kind::Edit, 0, IDS_FORM_EXCLUDE},
 };
 
 const QString DATE_FORMAT = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 // Inside the group boxes: narrower than the style's, so that the date and
 // the size group stand side by side in a window 1024 pixels wide.
 const QMargins GROUP_MARGINS(6, 6, 6, 6);
+constexpr int OPTION_SPACING = 2;
 
 struct TextField
 {
@@ -94,6 +100,7 @@ constexpr TextField TEXT_FIELDS[] = {
     {SearchForm::IDC_FILE_NAMES, &CFormValues::m_strFileNames},
     {SearchForm::IDC_SIZE_FROM, &CFormValues::m_strSizeFrom},
     {SearchForm::IDC_SIZE_TO, &CFormValues::m_strSizeTo},
+    {SearchForm::IDC_EXCLUDE, &CFormValues::m_strExclude},
 };
 
 struct CheckField
@@ -111,6 +118,9 @@ constexpr CheckField CHECK_FIELDS[] = {
     {SearchForm::IDC_DIRECTORY_NAMES, &CFormValues::m_bDirectoryNames},
     {SearchForm::IDC_DOCUMENTS, &CFormValues::m_bDocuments},
     {SearchForm::IDC_REGEX, &CFormValues::m_bRegex},
+    {SearchForm::IDC_SKIP_HIDDEN, &CFormValues::m_bSkipHidden},
+    {SearchForm::IDC_ONE_FILE_SYSTEM, &CFormValues::m_bOneFileSystem},
+    {SearchForm::IDC_SKIP_SYSTEM, &CFormValues::m_bSkipSystem},
 };
 
 // The pickers hold plain calendar fields: UTC has no daylight-saving gaps.
@@ -155,11 +165,11 @@ void SearchForm::CreateControls()
         QWidget* control = CreateControl(item);
         if (item.id != 0) {
             control->setObjectName(QString::number(item.id));
-            control->setAccessibleName(item.accessibleName ? QString::fromUtf8(item.accessibleName)
-                                                           : StripAmpersand(QString::fromUtf8(item.caption)));
+            control->setAccessibleName(StripAmpersand(LoadString(item.accessibleNameId ? item.accessibleNameId
+                                                                                         : item.captionId)));
             control->installEventFilter(this);
         }
-        if (pendingLabel && item.accessibleName && item.kind != Kind::Combo)
+        if (pendingLabel && item.accessibleNameId != 0 && item.kind != Kind::Combo)
             pendingLabel->setBuddy(control);
         pendingLabel = item.kind == Kind::Label ? static_cast<QLabel*>(control) : nullptr;
     }
@@ -223,6 +233,8 @@ QLayout* SearchForm::CreateTextFields()
         grid->addWidget(LabelOf(edits[row]), row, 0);
         grid->addWidget(Control(edits[row]), row, 1);
     }
+    // The pattern switch stands beside the field it changes.
+    grid->addWidget(Control(IDC_REGEX), 1, 2);
     QWidget* browse = Control(IDC_BROWSE);
     browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 2 * fontMetrics().height());
     grid->addWidget(browse, 2, 2);
@@ -230,21 +242,29 @@ QLayout* SearchForm::CreateTextFields()
     return grid;
 }
 
+// The exclusions close the group: they are options of the walk. Its
+// switches stand closer than the style would set them, so that the right
+// column is no taller than the left one.
 QWidget* SearchForm::CreateOptionsGroup()
 {
-    auto* group = new QGroupBox(QStringLiteral("Optionen"), this);
+    auto* group = new QGroupBox(LoadString(IDS_FORM_OPTIONS), this);
     auto* column = new QVBoxLayout(group);
     column->setContentsMargins(GROUP_MARGINS);
+    column->setSpacing(OPTION_SPACING);
     for (int id : {IDC_SUBDIRECTORIES, IDC_CASE_SENSITIVE, IDC_DUPLICATES, IDC_UNICODE, IDC_DIRECTORY_NAMES,
-                   IDC_DOCUMENTS, IDC_REGEX})
+                   IDC_DOCUMENTS, IDC_SKIP_HIDDEN, IDC_ONE_FILE_SYSTEM, IDC_SKIP_SYSTEM})
         column->addWidget(Control(id));
+    auto* exclude = new QHBoxLayout;
+    exclude->addWidget(LabelOf(IDC_EXCLUDE));
+    exclude->addWidget(Control(IDC_EXCLUDE), 1);
+    column->addLayout(exclude);
     return group;
 }
 
 // The period choice stands above the "bis" picker, as wide as it.
 QWidget* SearchForm::CreateDateGroup()
 {
-    auto* group = new QGroupBox(QStringLiteral("Änderungsdatum"), this);
+    auto* group = new QGroupBox(LoadString(IDS_FORM_DATE_GROUP), this);
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(GROUP_MARGINS);
     grid->addWidget(Control(IDC_USE_DATE), 0, 0, 1, 3);
@@ -259,7 +279,7 @@ QWidget* SearchForm::CreateDateGroup()
 
 QWidget* SearchForm::CreateSizeGroup()
 {
-    auto* group = new QGroupBox(QStringLiteral("Dateigröße (Bytes)"), this);
+    auto* group = new QGroupBox(LoadString(IDS_FORM_SIZE_GROUP), this);
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(GROUP_MARGINS);
     grid->addWidget(Control(IDC_USE_SIZE), 0, 0, 1, 6);
@@ -289,7 +309,7 @@ QLabel* SearchForm::LabelOf(int id) const
 
 QWidget* SearchForm::CreateControl(const FormControl& item)
 {
-    const QString caption = QString::fromUtf8(item.caption);
+    const QString caption = LoadString(item.captionId);
     switch (item.kind) {
     case Kind::Label: return new QLabel(caption, this);
     case Kind::Edit: return new QLineEdit(this);
@@ -382,7 +402,7 @@ void SearchForm::FillCombos()
     const bool exchanging = std::exchange(m_bExchanging, true);
     for (QComboBox* unit : {m_cbSizeUnitFrom, m_cbSizeUnitTo}) {
         unit->clear();
-        unit->addItems({QStringLiteral("Byte"), QStringLiteral("KByte"), QStringLiteral("MByte")});
+        unit->addItems(LoadString(IDS_SIZE_UNITS).split(u'\n'));
         unit->setCurrentIndex(0);
     }
     m_cbRelativeDate->clear();

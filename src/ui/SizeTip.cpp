@@ -1,6 +1,7 @@
 #include "ui/SizeTip.h"
 
 #include "engine/SizeTextToBytes.h"
+#include "framework/StringTable.h"
 #include "model/GroupThousands.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ bool SizeTipText(const QString& text, int unitIndex, QString& tip, int& messageI
     messageId = 0;
     if (bytes < 0)
         return false;
-    tip = QStringLiteral("%1 Bytes\n%2 KBytes\n%3 MBytes")
+    tip = LoadString(IDS_SIZE_TIP)
               .arg(GroupThousands(QString::number(bytes)), GroupThousands(QString::number(bytes / 1024)),
                    GroupThousands(QString::number(bytes / 1048576)));
     return true;

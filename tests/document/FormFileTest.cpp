@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QtEndian>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -181,6 +182,45 @@ TEST(FormFileTest, RegexOptionIsNamedAfterTheDocumentsOption)
     EXPECT_FALSE(loaded.m_bDocuments);
     load(NEW_FORM, loaded);
     EXPECT_FALSE(loaded.m_bRegex);
+}
+
+// The walk's options, each alone and all together, in the table's order.
+TEST(FormFileTest, WalkOptionsAreWrittenByNameOnlyWhenSet)
+{
+    const auto entry = [](const char* name, const QString& text) {
+        return text16(QString::fromLatin1(name)) + text16(text);
+    };
+    const QString list = QStringLiteral(".git,node_modules,*.bak");
+    const struct {
+        const char* name;
+        std::function<void(CFormValues&)> set;
+        QByteArray options;
+    } rows[] = {
+        {"exclude", [&](CFormValues& v) { v.m_strExclude = list; }, hex("01000000") + entry("exclude", list)},
+        {"skipHidden", [](CFormValues& v) { v.m_bSkipHidden = true; }, hex("01000000") + entry("skipHidden", "1")},
+        {"oneFileSystem", [](CFormValues& v) { v.m_bOneFileSystem = true; },
+         hex("01000000") + entry("oneFileSystem", "1")},
+        {"skipSystem", [](CFormValues& v) { v.m_bSkipSystem = true; }, hex("01000000") + entry("skipSystem", "1")},
+        {"all", [&](CFormValues& v) {
+             v.m_strExclude = list;
+             v.m_bSkipHidden = v.m_bOneFileSystem = v.m_bSkipSystem = v.m_bDocuments = true;
+         },
+         hex("05000000") + entry("documents", "1") + entry("exclude", list) + entry("skipHidden", "1")
+             + entry("oneFileSystem", "1") + entry("skipSystem", "1")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFormValues values = newForm();
+        row.set(values);
+        const QByteArray bytes = store(values);
+        EXPECT_EQ(bytes.toHex(), (hex("05000000") + NEW_FORM.mid(4) + row.options).toHex());
+        CFormValues loaded = newForm();
+        load(bytes, loaded);
+        EXPECT_EQ(store(loaded), bytes);
+        // A version 4 block leaves them all off again.
+        load(NEW_FORM, loaded);
+        EXPECT_EQ(store(loaded), NEW_FORM);
+    }
 }
 
 // An option a block does not name is off, whatever the form held before.

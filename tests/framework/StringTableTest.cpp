@@ -1,5 +1,6 @@
 #include "framework/StringTable.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,33 @@ TEST(StringTableTest, TextsWithQuotesPlaceholdersAndFields)
     // A tool tip is the second field; its line breaks are single "\r".
     EXPECT_EQ(LoadString(IDS_TIP_FILE_NAMES).section(u'\n', 1, 1),
               QStringLiteral("Mehrere Dateinamen mit Kommas trennen.\rBeispiel: *.txt,*.bat"));
+}
+
+// Every text exists in English with the same frame: the fields a "\n"
+// separates (prompt and tip), the placeholders and the tip's line breaks.
+TEST(StringTableTest, EveryIdHasItsEnglishTextOfTheSameShape)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[0-9sd]"));
+    const auto placeholders = [](const QString& text) {
+        QStringList found;
+        for (const QRegularExpressionMatch& match : placeholder.globalMatch(text))
+            found << match.captured();
+        found.sort();
+        return found;
+    };
+    // Help texts whose line breaks only lay out prose.
+    const std::set<int> prose = {IDS_APP_USAGE, IDS_CLI_HELP};
+    for (const StringId id : AllStringIds()) {
+        SCOPED_TRACE(id);
+        const QString german = LoadString(id, UiLanguage::German);
+        const QString english = LoadString(id, UiLanguage::English);
+        ASSERT_FALSE(english.isEmpty()) << "no English text for " << german.toStdString();
+        if (!prose.count(id)) {
+            EXPECT_EQ(english.count(u'\n'), german.count(u'\n')) << english.toStdString();
+        }
+        EXPECT_EQ(english.section(u'\n', 0, 0).isEmpty(), german.section(u'\n', 0, 0).isEmpty());
+        EXPECT_EQ(placeholders(english), placeholders(german)) << english.toStdString();
+    }
 }
 
 // Regression: a path holding "%1" or "%s" was substituted a second time.

@@ -24,6 +24,14 @@ bool PrivateMounts::MountTmpfs(const QByteArray& directory)
     return true;
 }
 
+bool PrivateMounts::Mount(const char* type, const QByteArray& directory)
+{
+    if (!isAvailable() || ::mount(type, directory.constData(), type, 0, nullptr) != 0)
+        return false;
+    m_mounted.append(directory);
+    return true;
+}
+
 bool PrivateMounts::RemountReadOnly(const QByteArray& directory)
 {
     return ::mount(nullptr, directory.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;

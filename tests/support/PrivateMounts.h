@@ -20,6 +20,8 @@ public:
     static bool isAvailable();
 
     bool MountTmpfs(const QByteArray& directory);
+    // A file system of the kernel's own (proc, sysfs, ...) at directory.
+    bool Mount(const char* type, const QByteArray& directory);
     bool RemountReadOnly(const QByteArray& directory);
     // directory shown again at target; readOnly: no one writes there.
     bool Bind(const QByteArray& directory, const QByteArray& target, bool readOnly = false);

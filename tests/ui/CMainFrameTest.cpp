@@ -300,7 +300,7 @@ TEST_F(CMainFrameTest, MenusCarryTheirCommandsAndShortcuts)
                                          "In den Papierkorb verschieben", "Alle markierten Dateien löschen ...",
                                          "Alle bis auf eine markieren", "Sortieren"}));
     EXPECT_EQ(menuTexts(2), (QStringList {"Suchen", "Abbrechen"}));
-    EXPECT_EQ(menuTexts(3), (QStringList {"&Symbolleiste", "S&tatusleiste", "&Teilen", "&Vorschau"}));
+    EXPECT_EQ(menuTexts(3), (QStringList {"&Symbolleiste", "S&tatusleiste", "&Teilen", "&Vorschau", "S&prache"}));
     EXPECT_EQ(menuTexts(4), (QStringList {"Inf&o über Varemo..."}));
     frame.AddToRecentFileList(QStringLiteral("/a/b.vrx"));
     frame.AddToRecentFileList(QStringLiteral("/a/c.vrx"));

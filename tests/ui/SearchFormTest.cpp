@@ -79,9 +79,9 @@ TEST_F(SearchFormTest, TabFollowsTheTemplateOrder)
             order.append(widget->objectName());
         widget = widget->nextInFocusChain();
     } while (widget != view.Control(SearchForm::IDC_FILE_NAMES));
-    EXPECT_EQ(order, (QStringList {"2001", "2000", "2006", "2011", "2007", "2008", "2009", "2010", "1012", "1023",
-                                   "1010", "1011", "1013", "2002", "1015", "2003", "1016", "1024", "2012", "2013",
-                                   "2020"}));
+    EXPECT_EQ(order, (QStringList {"2001", "2000", "2020", "2006", "2011", "2007", "2008", "2009", "2010", "1012",
+                                   "1023", "1010", "1011", "1013", "2002", "1015", "2003", "1016", "1024", "2012",
+                                   "2013", "2015", "2016", "2017", "2014"}));
 }
 
 // "Suchen" is grey, and the status bar says why, unless the directory text
