@@ -323,6 +323,9 @@ QWidget* SearchForm::CreateControl(const FormControl& item)
     case Kind::Combo: return new QComboBox(this);
     case Kind::Picker: {
         auto* picker = new QDateTimeEdit(this);
+        // At once: the picker measures its width in the format it has when
+        // first laid out, and a locale's own format may be shorter.
+        picker->setDisplayFormat(DATE_FORMAT);
         picker->setTimeSpec(Qt::UTC);
         picker->setMinimumDate(QDate(100, 1, 1));
         picker->setCalendarPopup(true);
@@ -416,8 +419,6 @@ void SearchForm::FillCombos()
 void SearchForm::OnInitialUpdate()
 {
     UpdateData(false);
-    m_dtcDateFrom->setDisplayFormat(DATE_FORMAT);
-    m_dtcDateTo->setDisplayFormat(DATE_FORMAT);
     if (!m_doc.m_bLoaded)
         SetNewDocumentDefaults();
     UpdateData(false);
