@@ -164,8 +164,12 @@ void ResultPrinter::onEntryCount(int entries)
     m_feedback.SetFileCount(entries);
 }
 
-void ResultPrinter::onPhaseStarted(RunPhase phase, int)
+// Every result of a names or content search comes after the reading phase
+// starts, at most one per record; room made at once spares the list moving.
+void ResultPrinter::onPhaseStarted(RunPhase phase, int total)
 {
+    if (phase == RunPhase::Reading && m_rows.empty())
+        m_rows.reserve(static_cast<std::size_t>(std::max(total, 0)));
     m_feedback.StartPhase(phase);
 }
 

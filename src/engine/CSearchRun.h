@@ -1,14 +1,11 @@
 #pragma once
 
-#include "engine/CContentMatcher.h"
 #include "platform/TickCount.h"
 
 #include <algorithm>
 #include <stop_token>
-#include <vector>
 
-class CSearchErgebnis;
-class CSearchErgebnisArray;
+class ResultCollector;
 class RunSink;
 class SearchQuery;
 class StartDirectory;
@@ -39,23 +36,8 @@ public:
     static const SortKey* FinalSortKeys(bool duplicates);
 
 private:
-    // What reading one record found; prepared on any thread.
-    struct ContentOutcome
-    {
-        bool isFound = false;
-        QString found;
-        ReadFailure failure;
-        bool hasStatus = false;  // opened holds the open file's size and time
-        OpenedFileStatus opened;
-    };
-
     void Search(const SearchQuery& query, StartDirectory& start, std::stop_token stop);
-    void Walk(const SearchQuery& query, StartDirectory& start, CSearchErgebnisArray& results, std::stop_token stop);
-    void MatchContent(const SearchQuery& query, CSearchErgebnisArray& results, std::stop_token stop);
-    static std::vector<CContentMatcher> MakeMatchers(int count, std::stop_token stop);
-    static ContentOutcome ReadRecord(const SearchQuery& query, const CSearchErgebnis& record, CContentMatcher& matcher);
-    void ApplyOutcome(const SearchQuery& query, CSearchErgebnisArray& results, int index,
-                      const ContentOutcome& outcome);
+    static void Walk(const SearchQuery& query, StartDirectory& start, ResultCollector& collector);
 
     RunSink& m_sink;
     TickSource m_ticks = DefaultTickSource();

@@ -2,6 +2,7 @@
 
 #include "engine/Constants.h"
 #include "engine/MatchWildcard.h"
+#include "engine/OrderedWorkers.h"
 #include "engine/RunSink.h"
 #include "engine/SearchQuery.h"
 #include "model/CSearchErgebnisArray.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -46,31 +48,6 @@ bool passesName(const WalkEntry& entry, const QStringList& patterns)
     return matchesAnyPattern(entry.Name(), patterns);
 }
 
-bool passesDate(const COleDateTime& modified, const SearchQuery& query)
-{
-    return !query.usesDate() || (query.dateFrom() <= modified && modified <= query.dateTo());
-}
-
-bool passesSize(std::uint64_t size, const SearchQuery& query)
-{
-    if (!query.usesSize())
-        return true;
-    if (query.sizeFrom() != -1 && size < static_cast<std::uint64_t>(query.sizeFrom()))
-        return false;
-    return query.sizeTo() == -1 || size <= static_cast<std::uint64_t>(query.sizeTo());
-}
-
-// ASCII names need no decoded copy of their own.
-QString joinPath(const WalkDirectoryPath& directory, const WalkEntry& entry, bool asciiName)
-{
-    if (!asciiName)
-        return directory.Text() + entry.Name();
-    const QLatin1String name(entry.nativeName);
-    QString path;
-    path.reserve(directory.Text().size() + name.size());
-    return path.append(directory.Text()).append(name);
-}
-
 // The exact bytes, kept only where they are not those of the text encoded.
 QByteArray nativePathUnlessAscii(const WalkDirectoryPath& directory, const WalkEntry& entry, bool asciiName)
 {
@@ -101,17 +78,45 @@ bool isAscii(const QByteArray& bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Every matcher stops between two pieces of a file once the run is asked to.
+std::vector<CContentMatcher> makeMatchers(int threads, const SearchQuery& query, const std::stop_token& stop)
+{
+    std::vector<CContentMatcher> matchers(static_cast<std::size_t>(std::max(threads, 1)));
+    for (CContentMatcher& matcher : matchers) {
+        matcher.setCancelCheck([stop] { return stop.stop_requested(); });
+        matcher.setDocumentSearch(query.searchesDocuments());
+        matcher.setPatternSearch(query.usesPatterns());
+    }
+    return matchers;
+}
+
+// Records the workers may examine at once during the walk, and how many
+// small jobs a worker takes at a time.
+constexpr std::size_t EXAMINE_WINDOW = 256;
+constexpr std::size_t EXAMINE_BATCH = 16;
+
 }  // namespace
 
 ResultCollector::ResultCollector(const SearchQuery& query, CSearchErgebnisArray& results, RunSink& sink,
-                                 std::stop_token stop, TickSource ticks)
+                                 std::stop_token stop, TickSource ticks, int threads)
     : m_query(query),
       m_results(results),
       m_sink(sink),
       m_stop(std::move(stop)),
       m_statOnOpen(query.statsOnOpen()),
+      m_ticks(ticks),
       // The first status update comes with the first entry.
-      m_throttle(std::move(ticks), WALK_STATUS_INTERVAL, 0)
+      m_throttle(std::move(ticks), WALK_STATUS_INTERVAL, 0),
+      m_threads(std::max(threads, 1)),
+      m_matchers(makeMatchers(threads, query, m_stop)),
+      m_examiner(query),
+      m_pipeline(
+          threads,
+          [this](EntryJob& job, int worker) {
+              m_examiner.Examine(job, m_matchers[static_cast<std::size_t>(worker)]);
+              return true;
+          },
+          EXAMINE_WINDOW, EXAMINE_BATCH)
 {
 }
 
@@ -146,27 +151,61 @@ void ResultCollector::UpdateStatus(const WalkDirectoryPath& directory)
     m_sink.onEntryCount(m_entries);
 }
 
+// A worker examines the record while the walk goes on if one has room;
+// else the walk takes its status itself and leaves the content to the
+// reading phase, so the walk never waits for the workers.
 void ResultCollector::Collect(const WalkDirectoryPath& directory, const WalkEntry& entry)
 {
-    if (m_statOnOpen && entry.bRegularFile) {
-        AddResult(directory, entry).m_dtModified.SetStatus(COleDateTime::null);
-        return;
-    }
-    // Without its size and date an entry would pass for an empty file.
-    if (!entry.Stat()) {
-        const bool asciiName = entry.isAsciiName();
-        AnnounceError(joinPath(directory, entry, asciiName), entry.StatError(),
-                      nativePathUnlessAscii(directory, entry, asciiName));
-        return;
-    }
-    const COleDateTime modified = COleDateTime::FromFileTime(entry.ModifiedTime());
-    if (!passesDate(modified, m_query) || !passesSize(entry.Size(), m_query))
-        return;
     CSearchErgebnis& record = AddResult(directory, entry);
-    record.m_dtModified = modified;
-    record.m_nSize = entry.Size();
-    record.m_identity = entry.Identity();
-    record.m_bHardLinked = !entry.bDirectory && entry.isHardLinked();
+    const int index = m_results.GetCount() - 1;
+    const bool statOnOpen = m_statOnOpen && entry.bRegularFile;
+    if (statOnOpen)
+        record.m_dtModified.SetStatus(COleDateTime::null);
+    if (HasRoom()) {
+        EntryJob job;
+        job.record = &record;
+        if (!statOnOpen)
+            PrepareStat(job, directory, entry);
+        m_pipeline.Submit(std::move(job));
+        return;
+    }
+    if (!statOnOpen && !m_examiner.TakeStatus(record, entry.Status()))
+        return;
+    if (m_query.strings().isEmpty())
+        record.m_bKept = true;
+    else
+        m_unread.push_back(index);
+}
+
+bool ResultCollector::HasRoom()
+{
+    if (!m_pipeline.hasWorkers())
+        return false;
+    while (m_pipeline.TryTake()) {
+    }
+    return !m_pipeline.isFull();
+}
+
+// The worker stats the entry in a shared duplicate of its directory; the
+// walk's thread does it itself when the listing already statted the entry
+// or too many directories are held open.
+void ResultCollector::PrepareStat(EntryJob& job, const WalkDirectoryPath& directory, const WalkEntry& entry)
+{
+    if (!entry.isStatted()) {
+        // The walk's text of a directory is made once per visit, so its
+        // data tells one visit from the next.
+        if (!m_directory || m_directoryText.constData() != directory.Text().constData()) {
+            m_directory = SharedDirectory::Open(entry.dirFd, m_openDirectories);
+            m_directoryText = directory.Text();
+        }
+        const std::size_t length = std::strlen(entry.nativeName);
+        if (m_directory && length < job.name.size()) {
+            std::memcpy(job.name.data(), entry.nativeName, length + 1);
+            job.directory = m_directory;
+            return;
+        }
+    }
+    job.status = entry.Status();
 }
 
 // Size and time are left to the caller.
@@ -182,6 +221,64 @@ CSearchErgebnis& ResultCollector::AddResult(const WalkDirectoryPath& directory, 
     record.m_bSymLink = entry.bSymLink;
     record.m_bSpecialFile = entry.bSpecialFile;
     return record;
+}
+
+void ResultCollector::Finish()
+{
+    // The workers' records are complete once their jobs are back; after a
+    // stop their reads end at the next piece.
+    while (!m_pipeline.isEmpty())
+        m_pipeline.Take();
+    m_pipeline.Stop();
+    m_directory.reset();
+    const int count = m_results.GetCount();
+    m_sink.onPhaseStarted(RunPhase::Reading, count);
+    // After a stop, records not announced are no results: some were never
+    // examined, and without their size and date would pass for empty files.
+    for (int index = AnnounceFromTheLast(count); index >= 0; --index)
+        m_results.MarkForRemoval(index);
+    m_results.RemoveMarked();
+    m_sink.onPhaseEnded();
+}
+
+// From the last record to the first, so the order of announcements is the
+// same however far the workers got during the walk. Workers read the records
+// left unread ahead of the loop. Returns the index the loop stopped at, or -1.
+int ResultCollector::AnnounceFromTheLast(int count)
+{
+    const std::size_t unread = m_unread.size();
+    OrderedWorkers<bool> readers(m_threads, unread, [&](std::size_t position, int worker) {
+        CSearchErgebnis& record = m_results.GetAt(m_unread[unread - 1 - position]);
+        return m_examiner.ReadContent(record, m_matchers[static_cast<std::size_t>(worker)]);
+    });
+    ProgressThrottle throttle(m_ticks);
+    std::size_t next = unread;
+    int index = count - 1;
+    for (int k = 0; index >= 0; --index, ++k) {
+        if (next > 0 && m_unread[next - 1] == index) {
+            m_results.GetAt(index).m_bKept = readers.Take();
+            --next;
+        }
+        Announce(index);
+        if (throttle.isDue())
+            m_sink.onProgress(k, count);
+        if (m_stop.stop_requested())
+            return index - 1;
+    }
+    return index;
+}
+
+void ResultCollector::Announce(int index)
+{
+    CSearchErgebnis& record = m_results.GetAt(index);
+    if (!record.m_bKept)
+        m_results.MarkForRemoval(index);
+    else if (!m_query.findsDuplicates())
+        m_sink.onResults({&record, 1});
+    if (record.Failure().isFailed()) {
+        const RunError error {record.Path(), record.NativeBytes(), record.FailureStage(), record.Failure()};
+        m_sink.onErrors({&error, 1});
+    }
 }
 
 void ResultCollector::AnnounceError(const QString& path, int osError, const QByteArray& nativePath)

@@ -37,54 +37,39 @@ bool WalkEntry::isAsciiName() const
     return true;
 }
 
+EntryStat StatEntry(int dirFd, const char* name)
+{
+    EntryStat status;
+    struct stat info {};
+    if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        status.error = errno;
+        return status;
+    }
+    status.mode = info.st_mode;
+    status.size = static_cast<std::uint64_t>(info.st_size);
+    status.modified = info.st_mtim;
+    status.identity = FileIdentity::FromStat(info);
+    status.hardLinked = info.st_nlink > 1;
+    return status;
+}
+
 bool WalkEntry::Stat() const
 {
     if (!m_statDone) {
         m_statDone = true;
-        struct stat info {};
-        if (::fstatat(dirFd, nativeName, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            m_statError = errno;
-        } else {
-            m_mode = info.st_mode;
-            m_size = static_cast<std::uint64_t>(info.st_size);
-            m_mtime = info.st_mtim;
-            m_identity = FileIdentity::FromStat(info);
-            m_hardLinked = info.st_nlink > 1;
-        }
+        m_stat = StatEntry(dirFd, nativeName);
     }
-    return m_statError == 0;
-}
-
-std::uint64_t WalkEntry::Size() const
-{
-    // A directory lists with size 0, as the find record of other systems gives
-    // it, so that directory results filter and pair alike everywhere.
-    if (bDirectory)
-        return 0;
-    Stat();
-    return m_size;
-}
-
-timespec WalkEntry::ModifiedTime() const
-{
-    Stat();
-    return m_mtime;
+    return m_stat.error == 0;
 }
 
 mode_t WalkEntry::Mode() const
 {
     Stat();
-    return m_mode;
+    return m_stat.mode;
 }
 
 FileIdentity WalkEntry::Identity() const
 {
     Stat();
-    return m_identity;
-}
-
-bool WalkEntry::isHardLinked() const
-{
-    Stat();
-    return m_hardLinked;
+    return m_stat.identity;
 }

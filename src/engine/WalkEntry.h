@@ -8,6 +8,21 @@
 #include <ctime>
 #include <sys/types.h>
 
+// What an lstat of a directory entry gave; error is its errno, or 0.
+struct EntryStat
+{
+    int error = 0;
+    mode_t mode = 0;
+    std::uint64_t size = 0;
+    timespec modified{};
+    FileIdentity identity;
+    bool hardLinked = false;  // st_nlink above 1
+};
+
+// lstat of name relative to the directory dirFd (so paths longer than
+// PATH_MAX stat like any other).
+EntryStat StatEntry(int dirFd, const char* name);
+
 // One entry of a directory listing, handed to the walk's visitor and valid
 // only during that call. The display name, size and time are worked out
 // lazily (Name, Stat), so a visitor whose filter rejects the entry on its
@@ -31,30 +46,25 @@ struct WalkEntry
     // every file-name encoding, and nativeName can stand for Name().
     bool isAsciiName() const;
 
-    // lstat of the entry, relative to the directory (so paths longer than
-    // PATH_MAX stat like any other); false when it failed, StatError() then
+    // StatEntry of the entry, once; false when it failed, StatError() then
     // tells why (a vanished entry, a directory that can be listed but not
     // searched).
     bool Stat() const;
-    int StatError() const { return m_statError; }
-    // 0 for a directory (directories list without a size), else the lstat size.
-    std::uint64_t Size() const;
-    timespec ModifiedTime() const;
+    bool isStatted() const { return m_statDone; }
+    const EntryStat& Status() const
+    {
+        Stat();
+        return m_stat;
+    }
+    int StatError() const { return m_stat.error; }
     // File type and permission bits; 0 when the stat failed.
     mode_t Mode() const;
     // Device, inode and time of the lstat; unknown when the stat failed.
     FileIdentity Identity() const;
-    // Whether the entry has more names than this one (st_nlink above 1).
-    bool isHardLinked() const;
 
 private:
     mutable QString m_name;
     mutable bool m_nameDone = false;
-    mutable mode_t m_mode = 0;
     mutable bool m_statDone = false;
-    mutable int m_statError = 0;
-    mutable std::uint64_t m_size = 0;
-    mutable timespec m_mtime{};
-    mutable FileIdentity m_identity;
-    mutable bool m_hardLinked = false;
+    mutable EntryStat m_stat;
 };

@@ -4,6 +4,7 @@ namespace {
 
 const QString NO_TEXT;
 const QByteArray NO_BYTES;
+const ReadFailure NO_FAILURE;
 
 }  // namespace
 
@@ -46,6 +47,25 @@ void CSearchErgebnis::SetGroup(int group)
 {
     if (m_rare || group != 0)
         EditRare().group = group;
+}
+
+const ReadFailure& CSearchErgebnis::Failure() const
+{
+    return m_rare ? m_rare->failure : NO_FAILURE;
+}
+
+RunError::Stage CSearchErgebnis::FailureStage() const
+{
+    return m_rare ? m_rare->failureStage : RunError::Stage::Content;
+}
+
+void CSearchErgebnis::SetFailure(RunError::Stage stage, const ReadFailure& failure)
+{
+    if (!m_rare && !failure.isFailed())
+        return;
+    Rare& rare = EditRare();
+    rare.failure = failure;
+    rare.failureStage = stage;
 }
 
 CSearchErgebnis::Rare& CSearchErgebnis::EditRare()

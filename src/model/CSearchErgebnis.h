@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RunEvents.h"
 #include "platform/COleDateTime.h"
 #include "platform/FileIdentity.h"
 
@@ -40,6 +41,12 @@ public:
     int Group() const;
     void SetGroup(int group);
 
+    // Why examining it failed (none when it did not), and where: the run
+    // reports it as an error row, kept or not.
+    const ReadFailure& Failure() const;
+    RunError::Stage FailureStage() const;
+    void SetFailure(RunError::Stage stage, const ReadFailure& failure);
+
     QString m_strFolder;        // directory as walked, ending in '/'
     QString m_strName;
     COleDateTime m_dtModified;  // last-write time, local
@@ -62,6 +69,9 @@ public:
     // Another path (a hard link, a bind mount) of a file its group reports
     // before it: the same file, never a copy of it.
     bool m_bOtherPath = false;
+    // Examined by the run and kept: it passed the date and size filters and
+    // holds the search strings (or none were asked for).
+    bool m_bKept = false;
 
 private:
     struct Rare : QSharedData
@@ -69,8 +79,10 @@ private:
         QString found;
         QByteArray nativePath;
         int group = 0;
+        ReadFailure failure;
+        RunError::Stage failureStage = RunError::Stage::Content;
     };
     Rare& EditRare();
 
-    QSharedDataPointer<Rare> m_rare;  // null while all three are empty
+    QSharedDataPointer<Rare> m_rare;  // null while all of it is empty
 };

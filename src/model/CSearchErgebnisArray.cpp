@@ -13,20 +13,22 @@ CSearchErgebnis& CSearchErgebnisArray::Add()
 
 void CSearchErgebnisArray::MarkForRemoval(int index)
 {
-    if (m_marked.empty())
+    // Records may be added after the first mark.
+    if (m_marked.size() < static_cast<std::size_t>(m_count))
         m_marked.resize(static_cast<std::size_t>(m_count));
     m_marked[static_cast<std::size_t>(index)] = true;
 }
 
 bool CSearchErgebnisArray::isMarkedForRemoval(int index) const
 {
-    return !m_marked.empty() && m_marked[static_cast<std::size_t>(index)];
+    return static_cast<std::size_t>(index) < m_marked.size() && m_marked[static_cast<std::size_t>(index)];
 }
 
 void CSearchErgebnisArray::RemoveMarked()
 {
     if (m_marked.empty())
         return;
+    m_marked.resize(static_cast<std::size_t>(m_count));
     int kept = 0;
     for (int i = 0; i < m_count; ++i) {
         if (m_marked[static_cast<std::size_t>(i)])

@@ -66,15 +66,19 @@ protected:
         return action;
     }
 
-    // The whole tree walked by a collector of the form's query, directories included.
-    void walkAll(const CFormValues& form, CSearchErgebnisArray& into)
+    // The whole tree walked by a collector of the form's query, directories
+    // included; finished (the records read, the ones not kept removed) unless
+    // asked not to. Announcements go to a sink of their own.
+    void walkAll(const CFormValues& form, CSearchErgebnisArray& into, bool finish = true)
     {
         const std::optional<SearchQuery> walked = queryOf(form);
         ASSERT_TRUE(walked);
-        ResultCollector walker(*walked, into, sink, std::stop_token(), [] { return 0u; });
+        ResultCollector walker(*walked, into, walkSink, std::stop_token(), [] { return 0u; });
         WalkContext context;
         context.bIncludeDirectories = true;
         WalkDirectory(tree.nativeRoot(), context, walker);
+        if (finish)
+            walker.Finish();
     }
 
     static QStringList resultNames(const CSearchErgebnisArray& walked)
@@ -91,6 +95,7 @@ protected:
     std::optional<SearchQuery> query;
     CSearchErgebnisArray results;
     RecordingSink sink;
+    RecordingSink walkSink;
     std::unique_ptr<ResultCollector> collector;
     std::uint32_t now = 0;
 };
@@ -152,7 +157,7 @@ TEST_F(ResultCollectorFilterTest, NameDateAndSizeFilters)
         walkAll(form, walked);
         EXPECT_EQ(resultNames(walked), row.expected);
     }
-    EXPECT_TRUE(sink.m_calls.isEmpty());
+    EXPECT_TRUE(walkSink.m_errors.empty());
 }
 
 TEST_F(ResultCollectorFilterTest, ResultCarriesTheEntry)
@@ -187,32 +192,24 @@ TEST_F(ResultCollectorFilterTest, ResultCarriesTheEntry)
     }
 }
 
+// Before the reading phase: what the walk left for the open.
 TEST_F(ResultCollectorFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrSizeFilter)
 {
-    const struct {
-        const char* name;
-        bool useSize;
-        QStringList expected;
-        bool fileStatted;
-    } rows[] = {
-        {"no filter: files wait for the open", false, {"big.log", "exact.txt", "folder", "link.txt", "small.txt"},
-         false},
-        {"size filter: every entry is statted", true, {"exact.txt"}, true},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
+    for (const bool useSize : {false, true}) {
+        SCOPED_TRACE(useSize ? "size filter: every entry is statted" : "no filter: files wait for the open");
         CFormValues form = values;
         form.m_strSuchstrings = "x";
-        form.m_bUseSize = row.useSize;
+        form.m_bUseSize = useSize;
         form.m_strSizeFrom = form.m_strSizeTo = "100";
         CSearchErgebnisArray walked;
-        walkAll(form, walked);
+        walkAll(form, walked, false);
+        ASSERT_EQ(walked.GetCount(), 5);
         for (int i = 0; i < walked.GetCount(); ++i) {
             const CSearchErgebnis& result = walked[i];
             const QString name = result.m_strName;
             if (name == "exact.txt") {
-                EXPECT_EQ(result.m_nSize, row.fileStatted ? 100u : 0u);
-                EXPECT_EQ(result.m_dtModified.GetStatus() == COleDateTime::valid, row.fileStatted);
+                EXPECT_EQ(result.m_nSize, useSize ? 100u : 0u);
+                EXPECT_EQ(result.m_dtModified.GetStatus() == COleDateTime::valid, useSize);
             } else if (name == "link.txt") {
                 EXPECT_EQ(result.m_nSize, 9u);
                 EXPECT_EQ(result.m_dtModified, COleDateTime(2024, 3, 9, 8, 0, 0));
@@ -220,7 +217,6 @@ TEST_F(ResultCollectorFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrS
                 EXPECT_EQ(result.m_dtModified, COleDateTime(2024, 3, 10, 0, 0, 0));
             }
         }
-        EXPECT_EQ(resultNames(walked), row.expected);
     }
 }
 
@@ -235,14 +231,16 @@ TEST_F(ResultCollectorTest, EntryThatCannotBeStattedIsAnErrorRowNotAResult)
         values.m_dateTo = COleDateTime(2100, 1, 1, 0, 0, 0);
         remake();
         report("gone");
+        collector->Finish();
         EXPECT_EQ(results.GetCount(), 0);
-        ASSERT_EQ(sink.takeCalls(), QStringList({"error " + tree.path("gone")}));
+        ASSERT_EQ(sink.takeCalls(), QStringList({"start 1 reading", "error " + tree.path("gone"), "stop"}));
         EXPECT_EQ(sink.m_errors.back().text, tree.path("gone") + " wurde nicht gefunden.");
     }
     values.m_strFileNames = "*.txt";
     remake();
     report("gone");
-    EXPECT_TRUE(sink.takeCalls().isEmpty()) << "a name that fails the filter is never statted";
+    collector->Finish();
+    EXPECT_EQ(sink.takeCalls(), QStringList({"start 0 reading", "stop"})) << "a name that fails the filter is never statted";
 }
 
 TEST_F(ResultCollectorTest, DirectoriesThatCannotBeListed)

@@ -262,7 +262,6 @@ TEST_F(WalkDirectoryTest, SizesAreTheEntrysOwnNeverALinkTarget)
 {
     struct Sizes {
         std::uint64_t link = 1;
-        std::uint64_t directory = 1;
         std::uint64_t file = 0;
         bool linkStatted = false;
     } sizes;
@@ -270,17 +269,14 @@ TEST_F(WalkDirectoryTest, SizesAreTheEntrysOwnNeverALinkTarget)
     measuring.onEntry = [&sizes](const WalkEntry& entry) {
         if (entry.Name() == "file-link") {
             sizes.linkStatted = entry.Stat();
-            sizes.link = entry.Size();
-        } else if (entry.Name() == "sub") {
-            sizes.directory = entry.Size();
+            sizes.link = entry.Status().size;
         } else if (entry.Name() == "a.txt") {
-            sizes.file = entry.Size();
+            sizes.file = entry.Status().size;
         }
     };
     walk(false, true, measuring);
     EXPECT_TRUE(sizes.linkStatted);
     EXPECT_EQ(sizes.link, 5u);  // the length of "a.txt", the link's own size
-    EXPECT_EQ(sizes.directory, 0u);
     EXPECT_EQ(sizes.file, 1u);
 }
 
@@ -345,7 +341,7 @@ public:
         ++entries;
         if (std::strcmp(entry.nativeName, "deepest.txt") == 0) {
             leafPath = directory.Native().toByteArray() + entry.nativeName;
-            leafSize = entry.Stat() ? entry.Size() : 0;
+            leafSize = entry.Stat() ? entry.Status().size : 0;
         }
         return WalkAction::Continue;
     }

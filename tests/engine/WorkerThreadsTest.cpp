@@ -46,11 +46,17 @@ struct ThreadCase
     const char* name;
     const char* strings;
     bool duplicates;
+    const char* sizeFrom = nullptr;  // bytes; none: no size filter
 };
 
-// Files whose reading and hashing workers take on: matches in some, pairs
-// among them, a long file read in pieces, hard links, and two that fail (a
-// FIFO and a file a writer holds locked).
+void PrintTo(const ThreadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Files whose stats, reading and hashing workers take on: matches in some,
+// pairs among them, a long file read in pieces, hard links, and two that fail
+// (a FIFO and a file a writer holds locked).
 class WorkerThreadsTest : public ::testing::TestWithParam<ThreadCase>
 {
 protected:
@@ -91,6 +97,8 @@ protected:
         values.m_strDirectory = s_tree->root();
         values.m_strSuchstrings = QString::fromLatin1(GetParam().strings);
         values.m_bDuplicates = GetParam().duplicates;
+        values.m_bUseSize = GetParam().sizeFrom != nullptr;
+        values.m_strSizeFrom = QString::fromLatin1(GetParam().sizeFrom);
         QueryError error;
         const std::optional<SearchQuery> query = SearchQuery::FromForm(values, {}, error);
         ASSERT_TRUE(query);
@@ -139,7 +147,10 @@ TEST_P(WorkerThreadsTest, StopWhileWorkersReadAheadEndsEachPhaseAfterOneRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Searches, WorkerThreadsTest,
-                         ::testing::Values(ThreadCase{"content", "Demo,Test", false},
+                         ::testing::Values(ThreadCase{"names", "", false},
+                                           ThreadCase{"namesOfFifteenBytesAndMore", "", false, "15"},
+                                           ThreadCase{"contentOfFifteenBytesAndMore", "demo", false, "15"},
+                                           ThreadCase{"content", "Demo,Test", false},
                                            ThreadCase{"duplicates", "", true},
                                            ThreadCase{"contentAndDuplicates", "demo", true}),
                          [](const ::testing::TestParamInfo<ThreadCase>& info) { return info.param.name; });

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// A sequence of jobs that one thread appends and takes back in the same
+// order, while worker threads prepare their results in between. The owning
+// thread keeps everything that must happen in order (announcing, progress);
+// the workers only do the jobs. At most `window` jobs are in the sequence at
+// once: a full sequence is emptied by Take before the next Submit.
+//
+// With one thread there are no workers: Submit does the job itself, so the
+// single-threaded run is the plain loop it always was.
+template <typename Job, typename Result>
+class OrderedPipeline
+{
+public:
+    // worker: which of the threads runs it, 0 .. threads-1, so that each can
+    // keep buffers of its own. Must not touch what the owner changes.
+    using Task = std::function<Result(Job& job, int worker)>;
+
+    // batch: jobs a worker takes at once, to spare a wake-up per small job.
+    OrderedPipeline(int threads, Task task, std::size_t window, std::size_t batch = 1)
+        : m_task(std::move(task)), m_slots(std::max<std::size_t>(window, 1)), m_batch(std::max<std::size_t>(batch, 1))
+    {
+        if (threads <= 1)
+            return;
+        m_threads.reserve(static_cast<std::size_t>(threads));
+        for (int worker = 0; worker < threads; ++worker)
+            m_threads.emplace_back([this, worker] { Work(worker); });
+    }
+
+    ~OrderedPipeline() { Stop(); }
+
+    OrderedPipeline(const OrderedPipeline&) = delete;
+    OrderedPipeline& operator=(const OrderedPipeline&) = delete;
+
+    bool hasWorkers() const { return !m_threads.empty(); }
+    bool isFull() const { return m_submitted - m_taken >= m_slots.size(); }
+    bool isEmpty() const { return m_submitted == m_taken; }
+
+    // Appends a job; the sequence must not be full.
+    void Submit(Job job)
+    {
+        if (m_threads.empty()) {
+            Slot& slot = SlotAt(m_submitted++);
+            Run(slot, job, 0);
+            return;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        SlotAt(m_submitted++).job.emplace(std::move(job));
+        const bool wake = m_idle > 0 && m_submitted - m_next >= m_batch;
+        lock.unlock();
+        if (wake)
+            m_work.notify_one();
+    }
+
+    // The oldest result not yet taken, if it is ready.
+    std::optional<Result> TryTake()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (isEmpty() || !SlotAt(m_taken).done)
+            return std::nullopt;
+        return TakeDone(lock);
+    }
+
+    // The oldest result not yet taken; waits for it. The sequence must not be
+    // empty. A job's exception is thrown here.
+    Result Take()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        Slot& slot = SlotAt(m_taken);
+        if (!slot.done) {
+            // Jobs held back for a batch are due now.
+            m_work.notify_all();
+            m_ready.wait(lock, [&slot] { return slot.done; });
+        }
+        return TakeDone(lock);
+    }
+
+    // Workers finish the jobs they are in and are joined. Until then they may
+    // read whatever the jobs read, so an owner that removes or moves what the
+    // jobs read calls this first.
+    void Stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+private:
+    struct Slot
+    {
+        bool done = false;
+        std::optional<Job> job;
+        std::optional<Result> value;
+        std::exception_ptr failure;
+    };
+
+    Slot& SlotAt(std::size_t position) { return m_slots[position % m_slots.size()]; }
+
+    void Run(Slot& slot, Job& job, int worker)
+    {
+        try {
+            slot.value.emplace(m_task(job, worker));
+        } catch (...) {
+            slot.failure = std::current_exception();
+        }
+        slot.done = true;
+    }
+
+    Result TakeDone(std::unique_lock<std::mutex>& lock)
+    {
+        Slot taken = std::move(SlotAt(m_taken));
+        SlotAt(m_taken) = Slot{};
+        ++m_taken;
+        lock.unlock();
+        if (taken.failure)
+            std::rethrow_exception(taken.failure);
+        return std::move(*taken.value);
+    }
+
+    void Work(int worker)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        std::vector<std::pair<std::size_t, Job>> jobs;
+        for (;;) {
+            ++m_idle;
+            m_work.wait(lock, [this] { return m_stop || m_next < m_submitted; });
+            --m_idle;
+            if (m_stop)
+                return;
+            ClaimJobs(jobs);
+            lock.unlock();
+            std::vector<Slot> done(jobs.size());
+            for (std::size_t i = 0; i < jobs.size(); ++i)
+                Run(done[i], jobs[i].second, worker);
+            lock.lock();
+            bool readyForOwner = false;
+            for (std::size_t i = 0; i < jobs.size(); ++i) {
+                readyForOwner = readyForOwner || jobs[i].first == m_taken;
+                SlotAt(jobs[i].first) = std::move(done[i]);
+            }
+            jobs.clear();
+            if (readyForOwner)
+                m_ready.notify_one();
+        }
+    }
+
+    // Takes the next jobs in order: a fair share of what waits, at most a batch.
+    void ClaimJobs(std::vector<std::pair<std::size_t, Job>>& jobs)
+    {
+        const std::size_t waiting = m_submitted - m_next;
+        const std::size_t share = std::min(m_batch, (waiting + m_threads.size() - 1) / m_threads.size());
+        for (; jobs.size() < share; ++m_next) {
+            Slot& slot = SlotAt(m_next);
+            jobs.emplace_back(m_next, std::move(*slot.job));
+            slot.job.reset();
+        }
+    }
+
+    Task m_task;
+    std::mutex m_mutex;
+    std::condition_variable m_work;   // jobs are waiting, or stop
+    std::condition_variable m_ready;  // the owner's next result is there
+    std::vector<Slot> m_slots;        // position % size; free once taken
+    std::size_t m_batch;
+    std::size_t m_submitted = 0;      // changed by the owner only, under the lock
+    std::size_t m_next = 0;           // next position a worker takes on
+    std::size_t m_taken = 0;          // changed by the owner only, under the lock
+    int m_idle = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
