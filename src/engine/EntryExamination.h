@@ -43,7 +43,7 @@ struct EntryJob
     // Taken already, or to take in directory; neither when the open gives it.
     std::optional<EntryStat> status;
     std::shared_ptr<const SharedDirectory> directory;
-    std::array<char, 256> name{};       // the entry's name in directory
+    std::array<char, 256> name {};  // the entry's name in directory
 };
 
 // Examines records on any thread: writes the record's size, time, found

@@ -16,24 +16,23 @@
 // the workers only do the jobs. At most `window` jobs are in the sequence at
 // once: a full sequence is emptied by Take before the next Submit.
 //
-// With one thread there are no workers: Submit does the job itself, so the
-// single-threaded run is the plain loop it always was.
+// Without workers Submit does the job itself, so the single-threaded run is
+// the plain loop it always was.
 template <typename Job, typename Result>
 class OrderedPipeline
 {
 public:
-    // worker: which of the threads runs it, 0 .. threads-1, so that each can
-    // keep buffers of its own. Must not touch what the owner changes.
+    // worker: which of the workers runs it, 0 .. workers-1 (0 without
+    // workers), so that each can keep buffers of its own. Must not touch what
+    // the owner changes.
     using Task = std::function<Result(Job& job, int worker)>;
 
     // batch: jobs a worker takes at once, to spare a wake-up per small job.
-    OrderedPipeline(int threads, Task task, std::size_t window, std::size_t batch = 1)
+    OrderedPipeline(int workers, Task task, std::size_t window, std::size_t batch = 1)
         : m_task(std::move(task)), m_slots(std::max<std::size_t>(window, 1)), m_batch(std::max<std::size_t>(batch, 1))
     {
-        if (threads <= 1)
-            return;
-        m_threads.reserve(static_cast<std::size_t>(threads));
-        for (int worker = 0; worker < threads; ++worker)
+        m_threads.reserve(static_cast<std::size_t>(std::max(workers, 0)));
+        for (int worker = 0; worker < workers; ++worker)
             m_threads.emplace_back([this, worker] { Work(worker); });
     }
 
@@ -124,7 +123,7 @@ private:
     Result TakeDone(std::unique_lock<std::mutex>& lock)
     {
         Slot taken = std::move(SlotAt(m_taken));
-        SlotAt(m_taken) = Slot{};
+        SlotAt(m_taken) = Slot {};
         ++m_taken;
         lock.unlock();
         if (taken.failure)
@@ -173,13 +172,13 @@ private:
 
     Task m_task;
     std::mutex m_mutex;
-    std::condition_variable m_work;   // jobs are waiting, or stop
+    std::condition_variable m_work;  // jobs are waiting, or stop
     std::condition_variable m_ready;  // the owner's next result is there
-    std::vector<Slot> m_slots;        // position % size; free once taken
+    std::vector<Slot> m_slots;  // position % size; free once taken
     std::size_t m_batch;
-    std::size_t m_submitted = 0;      // changed by the owner only, under the lock
-    std::size_t m_next = 0;           // next position a worker takes on
-    std::size_t m_taken = 0;          // changed by the owner only, under the lock
+    std::size_t m_submitted = 0;  // changed by the owner only, under the lock
+    std::size_t m_next = 0;  // next position a worker takes on
+    std::size_t m_taken = 0;  // changed by the owner only, under the lock
     int m_idle = 0;
     bool m_stop = false;
     std::vector<std::thread> m_threads;

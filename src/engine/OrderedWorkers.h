@@ -30,9 +30,9 @@ public:
 
     OrderedWorkers(int threads, std::size_t count, Task task, std::size_t window = 256)
         : m_count(count),
-          m_pipeline(count > 0 ? threads : 1,
-                     [task = std::move(task)](std::size_t& position, int worker) { return task(position, worker); },
-                     window)
+          m_pipeline(
+              count > 0 && threads > 1 ? threads : 0,
+              [task = std::move(task)](std::size_t& position, int worker) { return task(position, worker); }, window)
     {
         Fill();
     }

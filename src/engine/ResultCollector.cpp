@@ -110,8 +110,9 @@ ResultCollector::ResultCollector(const SearchQuery& query, CSearchErgebnisArray&
       m_threads(std::max(threads, 1)),
       m_matchers(makeMatchers(threads, query, m_stop)),
       m_examiner(query),
+      // During the walk its own thread is busy too: one core is left to it.
       m_pipeline(
-          threads,
+          threads > 1 ? threads - 1 : 0,
           [this](EntryJob& job, int worker) {
               m_examiner.Examine(job, m_matchers[static_cast<std::size_t>(worker)]);
               return true;
@@ -181,7 +182,7 @@ bool ResultCollector::HasRoom()
 {
     if (!m_pipeline.hasWorkers())
         return false;
-    while (m_pipeline.TryTake()) {
+    while (m_pipeline.isFull() && m_pipeline.TryTake()) {
     }
     return !m_pipeline.isFull();
 }

@@ -75,7 +75,7 @@ private:
     // The shared directory of the entries being listed, while it is that one.
     std::shared_ptr<const SharedDirectory> m_directory;
     QString m_directoryText;
-    std::atomic<int> m_openDirectories{0};
+    std::atomic<int> m_openDirectories {0};
     int m_threads;
     std::vector<CContentMatcher> m_matchers;  // one per thread
     std::vector<int> m_unread;  // records whose content is left to Finish, ascending
