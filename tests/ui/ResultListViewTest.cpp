@@ -60,7 +60,7 @@ TEST_F(ResultListViewTest, CellTextsAndAlignment)
     };
     for (const Row& row : rows) {
         ResultRow result = MakeRow("/d/" + QString::fromStdString(row.name), row.size);
-        result.m_dtModified = row.date;
+        result.SetModified(row.date);
         announce(result);
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -151,7 +151,7 @@ TEST_F(ResultListViewTest, SortsByEachColumnAndBySeveralKeys)
         row.m_bDirectory = e.directory;
         row.SetFound(e.found);
         row.SetChecksum(e.checksum);
-        row.m_dtModified = COleDateTime(2026, 1, e.day, 0, 0, 0);
+        row.SetModified(COleDateTime(2026, 1, e.day, 0, 0, 0));
         announce(row);
     }
     struct Case
