@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/PackedName.h"
 #include "platform/COleDateTime.h"
 #include "platform/FileIdentity.h"
-#include "model/PackedName.h"
 
 #include <QByteArray>
 #include <QSharedData>
@@ -17,10 +17,10 @@ class CSearchErgebnis;
 
 // One row of the result list: the display copy of a reported result, built
 // straight from its record. The window, the command-line front end and the
-// tests share it. A list may hold a million rows, so a row is packed: folder
-// and name share the texts of the record they come from, and the texts most
-// rows lack live in one shared block. The name is a packed text and the
-// date's status sits beside the flags.
+// tests share it. A list may hold a million rows, so a row is packed: the
+// folder shares the text of the record it comes from, the name is a packed
+// text, the date's status sits beside the flags, and the texts most rows
+// lack live in one shared block.
 class ResultRow
 {
 public:
