@@ -2,7 +2,7 @@
 // make-million.py builds (1,000 folders of 1,000 "fileNNNN.txt"), folders in
 // a shuffled order as a walk meets them, in pieces of 2,000 as the search
 // controller does, and lets the event loop turn every 10,000 rows. Prints the
-// fill time, the longest single event-loop turn, the final sort and a header
+// fill time, the longest single event-loop turn and append, the final sort and a header
 // click (both in the background: the time until the order is in, and the
 // longest turn meanwhile), scrolling and the memory per row.
 //
@@ -95,6 +95,7 @@ int main(int argc, char* argv[])
     QElapsedTimer clock;
     clock.start();
     double longestTurn = 0;
+    double longestAppend = 0;  // one piece into the list (the store's growth shows here)
     CSearchErgebnis record;
     record.m_dtModified = COleDateTime(2026, 12, 13, 4, 5, 6);
     std::vector<ResultRow> piece;
@@ -105,8 +106,12 @@ int main(int argc, char* argv[])
             record.m_strName = QStringLiteral("file%1.txt").arg(999 - file, 4, 10, QLatin1Char('0'));
             record.m_nSize = static_cast<std::uint64_t>(file) * 37;
             piece.push_back(ResultRow::fromRecord(record));
-            if (piece.size() == PIECE)
+            if (piece.size() == PIECE) {
+                QElapsedTimer append;
+                append.start();
                 view.Rows().AppendRows(std::exchange(piece, {}));
+                longestAppend = std::max(longestAppend, millis(append));
+            }
             if ((announced + 1) % TURN_EVERY == 0) {
                 QElapsedTimer turn;
                 turn.start();
@@ -140,7 +145,8 @@ int main(int argc, char* argv[])
     }
 
     std::printf("rows %d (in view %d)\n", rows, view.Rows().RowCount());
-    std::printf("fill %.0f ms, longest event-loop turn %.0f ms\n", fillMs, longestTurn);
+    std::printf("fill %.0f ms, longest event-loop turn %.0f ms, longest append of %d rows %.1f ms\n", fillMs,
+                longestTurn, PIECE, longestAppend);
     std::printf("final sort (folder, name, extension) %.0f ms, longest event-loop turn meanwhile %.0f ms\n", sortMs,
                 sortTurn);
     std::printf("header click (size) %.0f ms, longest event-loop turn meanwhile %.0f ms\n", clickMs, clickTurn);

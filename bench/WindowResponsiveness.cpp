@@ -12,6 +12,10 @@
 //                                               300 ms (names *) and 1 s
 //                                               (content): time to the run's
 //                                               end
+//     varemo_window_responsiveness names DIR    only the names search `*`,
+//                                               three times: time, the window
+//                                               thread's processor time, and
+//                                               a digest of the sorted list
 #include "document/CVaremoDoc.h"
 #include "framework/CRecentFileList.h"
 #include "model/SortKey.h"
@@ -24,12 +28,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -53,7 +59,15 @@ struct Stall
     qint64 total = 0;
     qint64 longestGap = 0;
     qint64 ticks = 0;
+    qint64 windowCpu = 0;  // the window thread's processor time, ms
 };
+
+qint64 ThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
 Stall Watch(const std::function<void()>& work, const std::function<bool()>& done)
 {
@@ -69,12 +83,17 @@ Stall Watch(const std::function<void()>& work, const std::function<bool()>& done
         last = now;
         ++stall.ticks;
     });
+    const qint64 cpuBefore = ThreadCpuMs();
     clock.start();
     heartbeat.start();
     work();
+    // Waits for events (the heartbeat comes every 5 ms): with a time limit
+    // processEvents returns at once and the loop would spin, taking a core
+    // from the run.
     while (!done())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     stall.total = clock.elapsed();
+    stall.windowCpu = ThreadCpuMs() - cpuBefore;
     stall.longestGap = std::max(stall.longestGap, stall.total - last);
     return stall;
 }
@@ -127,6 +146,21 @@ public:
               Watch([list, &dialogKeys] { list->SortBy(dialogKeys); }, [this] { return isIdle(); }));
     }
 
+    void Names(const QString& dir)
+    {
+        const Scenario names {"names `*`", "*", "", false};
+        std::printf("| work | rows | time | window thread's cpu | longest gap |\n|---|---|---|---|---|\n");
+        Fill(dir, names);
+        for (int round = 0; round < 3; ++round) {
+            const Stall stall = Watch([this] { m_frame.OnStartSearch(); }, [this] { return isIdle(); });
+            std::printf("| %s | %d | %lld ms | %lld ms | %lld ms |\n", names.name, Rows().RowCount(),
+                        static_cast<long long>(stall.total), static_cast<long long>(stall.windowCpu),
+                        static_cast<long long>(stall.longestGap));
+            std::fflush(stdout);
+        }
+        std::printf("list after the final sort: md5 %s\n", ListDigest().constData());
+    }
+
     void Cancel(const QString& dir)
     {
         const Scenario scenarios[] = {
@@ -166,6 +200,18 @@ private:
         return ended;
     }
 
+    // Every cell and path of the list in its order, to compare two builds.
+    QByteArray ListDigest() const
+    {
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        for (int row = 0; row < Rows().RowCount(); ++row) {
+            for (int column = 0; column < LIST_COLUMN_COUNT; ++column)
+                hash.addData(QByteArray(Rows().CellText(row, column).toUtf8() + '\t'));
+            hash.addData(QByteArray(Rows().Row(row).NativePath() + '\n'));
+        }
+        return hash.result().toHex();
+    }
+
     void Print(const char* name, const Stall& stall) const
     {
         std::printf("| %s | %d | %lld ms | %lld | %lld ms |\n", name, Rows().RowCount(),
@@ -185,14 +231,17 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (argc < 3 || (mode != QLatin1String("gaps") && mode != QLatin1String("cancel"))) {
-        std::fprintf(stderr, "usage: %s gaps|cancel DIR\n", argv[0]);
+    const QStringList modes = {QStringLiteral("gaps"), QStringLiteral("cancel"), QStringLiteral("names")};
+    if (argc < 3 || !modes.contains(mode)) {
+        std::fprintf(stderr, "usage: %s gaps|cancel|names DIR\n", argv[0]);
         return 2;
     }
     Bench bench;
     const QString dir = QString::fromLocal8Bit(argv[2]);
     if (mode == QLatin1String("gaps"))
         bench.Gaps(dir);
+    else if (mode == QLatin1String("names"))
+        bench.Names(dir);
     else
         bench.Cancel(dir);
     return 0;

@@ -77,7 +77,7 @@ geometry = dict(line.split("=") for line in subprocess.run(
     ["xdotool", "getwindowgeometry", "--shell", main], capture_output=True, text=True).stdout.split())
 x0, y0 = int(geometry["X"]), int(geometry["Y"])
 # "Suchen" in the form and the tool bar's cancel button, as laid out at 1280x880.
-SEARCH = (x0 + 928, y0 + 220)
+SEARCH = (x0 + 1106, y0 + 327)
 CANCEL = (x0 + 230, y0 + 34)
 xdo("mousemove", str(SEARCH[0]), str(SEARCH[1]), "click", "1")
 started = time.monotonic()

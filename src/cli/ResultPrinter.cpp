@@ -108,7 +108,7 @@ void appendRow(QByteArray& out, const ResultRow& row, FolderCell& folder)
     out += row.m_bDirectory ? "\tJa\t" : "\t\t";
     appendText(out, row.Found(), folder.escaping);
     out += '\t';
-    appendDate(out, row.m_dtModified);
+    appendDate(out, row.Modified());
     out += '\t';
     appendGroupedSize(out, row.m_nSize);
     out += '\t';

@@ -173,7 +173,7 @@ void AppendJsonRow(QByteArray& out, const ResultRow& row, bool first)
     appendKey(out, "gefundeneSuchstrings");
     appendJsonText(out, row.Found());
     appendKey(out, "aenderungsdatum");
-    appendJsonDate(out, row.m_dtModified);
+    appendJsonDate(out, row.Modified());
     appendKey(out, "groesse");
     out += QByteArray::number(static_cast<qulonglong>(row.m_nSize));
     appendKey(out, "pruefsumme");

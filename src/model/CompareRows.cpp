@@ -1,6 +1,7 @@
 #include "model/CompareRows.h"
 
 #include "model/ResultRow.h"
+#include "model/RowChunks.h"
 #include "model/SortKey.h"
 #include "platform/AsciiCase.h"
 
@@ -56,7 +57,7 @@ int compareColumn(const ResultRow& a, const ResultRow& b, int column)
     case COL_IS_DIRECTORY: return int(a.m_bDirectory) - int(b.m_bDirectory);
     case COL_FOUND: return CompareCase(a.Found(), b.Found());
     // Earlier and later are false unless both dates are valid.
-    case COL_MODIFIED: return a.m_dtModified > b.m_dtModified ? 1 : (a.m_dtModified < b.m_dtModified ? -1 : 0);
+    case COL_MODIFIED: return a.Modified() > b.Modified() ? 1 : (a.Modified() < b.Modified() ? -1 : 0);
     case COL_SIZE: return threeWay(a.m_nSize, b.m_nSize);
     case COL_CHECKSUM: return CompareNoCase(a.Checksum(), b.Checksum());
     case COL_GROUP: return threeWay(a.Group(), b.Group());
@@ -83,7 +84,8 @@ bool isTextColumn(int column)
 
 // Per row, the place of its value among the distinct values of the column;
 // values the column compares as equal share a rank.
-std::vector<std::uint32_t> rankValues(const std::vector<ResultRow>& rows, int column)
+template <typename Rows>
+std::vector<std::uint32_t> rankValues(const Rows& rows, int column)
 {
     // Views into the rows, which outlive the ranking.
     QHash<QStringView, std::uint32_t> distinctIndex;
@@ -116,6 +118,26 @@ std::vector<std::uint32_t> rankValues(const std::vector<ResultRow>& rows, int co
     for (std::uint32_t& value : valueOfRow)
         value = rankOfValue[value];
     return valueOfRow;
+}
+
+template <typename Rows>
+std::vector<std::uint32_t> sortedOrder(const Rows& rows, const SortKey* keys)
+{
+    // The first key decides most comparisons: with a text column it is
+    // turned into ranks once, so the sort compares numbers instead of long
+    // paths. Positions are sorted, then the rows follow them in place.
+    const int first = keys->column;
+    const std::vector<std::uint32_t> ranks = isTextColumn(first) ? rankValues(rows, first) : std::vector<std::uint32_t>();
+    const SortKey* rest = ranks.empty() ? keys : keys + 1;
+    const int factor = keys->factor;
+    std::vector<std::uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (!ranks.empty() && ranks[a] != ranks[b])
+            return (ranks[a] < ranks[b]) == (factor > 0);
+        return CompareRows(rows[a], rows[b], rest) < 0;
+    });
+    return order;
 }
 
 }  // namespace
@@ -167,21 +189,13 @@ void SortRows(std::vector<ResultRow>& rows, const SortKey* keys)
     ApplyOrder(rows, order);
 }
 
+
 std::vector<std::uint32_t> SortedOrder(const std::vector<ResultRow>& rows, const SortKey* keys)
 {
-    // The first key decides most comparisons: with a text column it is
-    // turned into ranks once, so the sort compares numbers instead of long
-    // paths. Positions are sorted, then the rows follow them in place.
-    const int first = keys->column;
-    const std::vector<std::uint32_t> ranks = isTextColumn(first) ? rankValues(rows, first) : std::vector<std::uint32_t>();
-    const SortKey* rest = ranks.empty() ? keys : keys + 1;
-    const int factor = keys->factor;
-    std::vector<std::uint32_t> order(rows.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (!ranks.empty() && ranks[a] != ranks[b])
-            return (ranks[a] < ranks[b]) == (factor > 0);
-        return CompareRows(rows[a], rows[b], rest) < 0;
-    });
-    return order;
+    return sortedOrder(rows, keys);
+}
+
+std::vector<std::uint32_t> SortedOrder(const RowChunks& rows, const SortKey* keys)
+{
+    return sortedOrder(rows, keys);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class ResultRow;
+class RowChunks;
 struct SortKey;
 
 // Compares two rows under a key list ended by SORT_END: negative puts a first,
@@ -17,6 +18,7 @@ void SortRows(std::vector<ResultRow>& rows, const SortKey* keys);
 // The order SortRows would give: order[i] is the old index of the row that
 // goes to place i.
 std::vector<std::uint32_t> SortedOrder(const std::vector<ResultRow>& rows, const SortKey* keys);
+std::vector<std::uint32_t> SortedOrder(const RowChunks& rows, const SortKey* keys);
 // Puts rows[order[i]] at place i; order is used up.
 void ApplyOrder(std::vector<ResultRow>& rows, std::vector<std::uint32_t>& order);
 

@@ -55,7 +55,7 @@ Groups groupsOf(int count, const RowAt& rowAt, const std::function<bool(int grou
 
 bool isDated(const ResultRow& row)
 {
-    return row.m_dtModified.GetStatus() == COleDateTime::valid;
+    return row.Modified().GetStatus() == COleDateTime::valid;
 }
 
 // Negative when a is the better one to keep under the rule.
@@ -66,8 +66,8 @@ int compareForKeeping(const ResultRow& a, const ResultRow& b, KeepRule rule)
     if (rule == KeepRule::Oldest || rule == KeepRule::Newest) {
         if (isDated(a) != isDated(b))
             return isDated(a) ? -1 : 1;
-        if (isDated(a) && (a.m_dtModified < b.m_dtModified || a.m_dtModified > b.m_dtModified))
-            return (a.m_dtModified < b.m_dtModified) == (rule == KeepRule::Oldest) ? -1 : 1;
+        if (isDated(a) && (a.Modified() < b.Modified() || a.Modified() > b.Modified()))
+            return (a.Modified() < b.Modified()) == (rule == KeepRule::Oldest) ? -1 : 1;
     } else if (rule == KeepRule::LongestPath && lengthA != lengthB) {
         return lengthA > lengthB ? -1 : 1;
     }

@@ -36,13 +36,16 @@ const QByteArray NO_BYTES;
 
 }  // namespace
 
+// A million rows: every byte of a row counts.
+static_assert(sizeof(ResultRow) <= 88);
+
 ResultRow ResultRow::fromRecord(const CSearchErgebnis& record)
 {
     ResultRow row;
     row.m_strFolder = record.m_strFolder;
-    row.m_strName = record.m_strName;
-    row.m_nExtensionStart = static_cast<int>(CUtil::CutsOf(row.m_strName).extensionStart);
-    row.m_dtModified = record.m_dtModified;
+    row.m_name = PackedName(record.m_strName);
+    row.m_nExtensionStart = static_cast<int>(CUtil::CutsOf(record.m_strName).extensionStart);
+    row.SetModified(record.m_dtModified);
     row.m_nSize = record.m_nSize;
     row.m_identity = record.m_identity;
     row.m_bDirectory = record.m_bDirectory;
@@ -59,7 +62,7 @@ ResultRow ResultRow::fromRecord(const CSearchErgebnis& record)
 
 void ResultRow::SetName(const QString& fileName, const QString& extension)
 {
-    m_strName = fileName + extension;
+    m_name = PackedName(QString(fileName + extension));
     m_nExtensionStart = static_cast<int>(fileName.size());
 }
 
@@ -101,6 +104,12 @@ void ResultRow::SetNativePath(const QByteArray& nativePath)
         EditRare().nativePath = nativePath;
 }
 
+void ResultRow::SetModified(const COleDateTime& modified)
+{
+    m_dModified = modified.value();
+    m_nModifiedStatus = static_cast<std::uint8_t>(modified.GetStatus());
+}
+
 int ResultRow::Group() const
 {
     return m_rare ? m_rare->group : 0;
@@ -127,7 +136,7 @@ QString ResultRow::CellText(int column) const
     case COL_EXTENSION: return Extension().toString();
     case COL_IS_DIRECTORY: return m_bDirectory ? YesText() : QString();
     case COL_FOUND: return Found();
-    case COL_MODIFIED: return FormatRowDate(m_dtModified);
+    case COL_MODIFIED: return FormatRowDate(Modified());
     case COL_SIZE: return GroupThousands(QString::number(m_nSize));
     case COL_CHECKSUM: return Checksum();
     case COL_GROUP: return Group() > 0 ? QString::number(Group()) : QString();

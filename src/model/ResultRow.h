@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PackedName.h"
 #include "platform/COleDateTime.h"
 #include "platform/FileIdentity.h"
 
@@ -16,18 +17,22 @@ class CSearchErgebnis;
 
 // One row of the result list: the display copy of a reported result, built
 // straight from its record. The window, the command-line front end and the
-// tests share it. A list may hold a million rows, so a row is packed: folder
-// and name share the texts of the record they come from, and the texts most
-// rows lack live in one shared block.
+// tests share it. A list may hold a million rows, so a row is packed: the
+// folder shares the text of the record it comes from, the name is a packed
+// text, the date's status sits beside the flags, and the texts most rows
+// lack live in one shared block.
 class ResultRow
 {
 public:
     static ResultRow fromRecord(const CSearchErgebnis& record);
 
-    QString FullPath() const { return m_strFolder + m_strName; }
+    QString FullPath() const { return m_strFolder + Name(); }
+    // The name with its extension.
+    QStringView NameView() const { return m_name.View(); }
+    QString Name() const { return m_name.ToString(); }
     // The name without its extension, and the extension from the last dot on.
-    QStringView FileName() const { return QStringView(m_strName).left(m_nExtensionStart); }
-    QStringView Extension() const { return QStringView(m_strName).mid(m_nExtensionStart); }
+    QStringView FileName() const { return NameView().left(m_nExtensionStart); }
+    QStringView Extension() const { return NameView().mid(m_nExtensionStart); }
     // Sets the name as file name plus extension.
     void SetName(const QString& fileName, const QString& extension);
     // The exact path bytes, for open, delete and reveal.
@@ -47,14 +52,17 @@ public:
     // The duplicate group, 0 outside one (CSearchErgebnis::Group).
     int Group() const;
     void SetGroup(int group);
+    COleDateTime Modified() const
+    {
+        return COleDateTime(m_dModified, static_cast<COleDateTime::DateTimeStatus>(m_nModifiedStatus));
+    }
+    void SetModified(const COleDateTime& modified);
 
-    QString m_strFolder;      // directory, ending in '/'
-    QString m_strName;        // name with extension
-    COleDateTime m_dtModified;
+    QString m_strFolder;  // directory, ending in '/'
     std::uint64_t m_nSize = 0;
     // The file the search saw, for the checks before a removal.
     FileIdentity m_identity;
-    int m_nExtensionStart = 0;  // in m_strName; a name has at most 255 bytes
+    int m_nExtensionStart = 0;  // in the name; a name has at most 255 bytes
     bool m_bDirectory = false;
     // As the record's (CSearchErgebnis): more names than this one, and
     // another path of a file its group lists before it.
@@ -71,6 +79,10 @@ private:
     };
     Rare& EditRare();
 
+    // Declared next to the flags, so that it fills their padding.
+    std::uint8_t m_nModifiedStatus = COleDateTime::valid;
+    PackedName m_name;
+    double m_dModified = 0.0;  // as COleDateTime's value
     QSharedDataPointer<Rare> m_rare;  // null while all four are empty
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 bool isUnchanged(const LinesOfFile& lines, const ResultRow& row)
 {
-    return lines.size == row.m_nSize && COleDateTime::FromFileTime(lines.modified) == row.m_dtModified;
+    return lines.size == row.m_nSize && COleDateTime::FromFileTime(lines.modified) == row.Modified();
 }
 
 QTextCharFormat matchFormat()

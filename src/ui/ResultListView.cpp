@@ -68,6 +68,31 @@ bool askWithMessageBox(QWidget* parent, const QString& question)
            == QMessageBox::Yes;
 }
 
+int decimalDigits(std::uint64_t value)
+{
+    int digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+// Dates, sizes and the directory mark come in few shapes: their widths are
+// known without formatting every row.
+quint64 shapeKeyOf(const ResultRow& row, int column)
+{
+    switch (column) {
+    case COL_IS_DIRECTORY: return row.m_bDirectory ? 2 : 1;
+    case COL_SIZE: return static_cast<quint64>(decimalDigits(row.m_nSize));
+    case COL_MODIFIED: {
+        const COleDateTime date = row.Modified();
+        if (date.GetStatus() == COleDateTime::valid && !COleDateTime::IsInCalendar(date.value()))
+            return 0;
+        return static_cast<quint64>(date.GetStatus()) + 1;
+    }
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 ResultListView::ResultListView(CVaremoDoc& doc, QWidget* parent)
@@ -81,6 +106,7 @@ ResultListView::ResultListView(CVaremoDoc& doc, QWidget* parent)
     m_pWidener = new ColumnWidener(this, [this](int row, int column) { return m_pModel->CellText(row, column); });
     // A long directory leaves the file name in view; its middle gives way.
     m_pWidener->CapColumn(COL_DIRECTORY, DIRECTORY_SHARE);
+    m_pWidener->SetShapeKey([this](int row, int column) { return shapeKeyOf(m_pModel->Row(row), column); });
     setItemDelegateForColumn(COL_DIRECTORY, new MiddleElideDelegate(this));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ResultListView::OnColumnClick);
     connect(m_pModel, &QAbstractItemModel::rowsInserted, this,

@@ -63,18 +63,8 @@ void ResultTableModel::AppendRows(std::vector<ResultRow> rows)
         return;
     const int first = RowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-    Rows& to = isSorting() ? m_tail : *m_rows;
-    if (to.empty() && to.capacity() < rows.size())
-        to = std::move(rows);
-    else
-        to.insert(to.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    (isSorting() ? m_tail : *m_rows).Append(std::move(rows));
     endInsertRows();
-}
-
-void ResultTableModel::ReserveWhileEmpty(std::size_t rows)
-{
-    if (RowCount() == 0 && !isSorting())
-        m_rows->reserve(rows);
 }
 
 const ResultRow& ResultTableModel::Row(int row) const
@@ -91,7 +81,7 @@ void ResultTableModel::Clear()
     beginResetModel();
     // A sort that still reads the old rows keeps them until it is done.
     Retire(std::exchange(m_rows, std::make_shared<Rows>()));
-    Rows().swap(m_tail);
+    m_tail = Rows();
     m_root = {};
     endResetModel();
 }
@@ -112,7 +102,6 @@ void ResultTableModel::StartSort()
         std::jthread([this, rows = std::shared_ptr<const Rows>(m_rows), keys = m_sortKeys, generation = m_generation] {
             std::vector<std::uint32_t> order = SortedOrder(*rows, keys.data());
             Rows sorted;
-            sorted.reserve(rows->size());
             for (std::uint32_t index : order)
                 sorted.push_back((*rows)[index]);
             QMetaObject::invokeMethod(
@@ -132,14 +121,12 @@ void ResultTableModel::TakeSorted(Rows inOrder, const std::vector<std::uint32_t>
     if (fits) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         FollowSelections(order);
-        inOrder.insert(inOrder.end(), std::make_move_iterator(m_tail.begin()), std::make_move_iterator(m_tail.end()));
-        m_tail.clear();
+        inOrder.Append(std::move(m_tail));
         Retire(std::exchange(m_rows, std::make_shared<Rows>(std::move(inOrder))));
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
         emit sorted(m_sortKeys.data());
     } else {
-        m_rows->insert(m_rows->end(), std::make_move_iterator(m_tail.begin()), std::make_move_iterator(m_tail.end()));
-        m_tail.clear();
+        m_rows->Append(std::move(m_tail));
     }
     if (!m_nextSortKeys.empty()) {
         m_sortKeys = std::exchange(m_nextSortKeys, {});
@@ -185,8 +172,7 @@ ResultTableModel::Rows& ResultTableModel::EditRows()
     if (isSorting()) {
         // The sort keeps reading the old rows; its order no longer fits.
         auto copy = std::make_shared<Rows>(*m_rows);
-        copy->insert(copy->end(), std::make_move_iterator(m_tail.begin()), std::make_move_iterator(m_tail.end()));
-        m_tail.clear();
+        copy->Append(std::move(m_tail));
         m_rows = std::move(copy);
         ++m_generation;
         m_bResortAfter = true;
@@ -207,7 +193,7 @@ void ResultTableModel::RemoveRows(const std::vector<int>& ascendingRows)
         while (std::next(start) != ascendingRows.rend() && *std::next(start) == *start - 1)
             ++start;
         beginRemoveRows(QModelIndex(), *start, *end);
-        rows.erase(rows.begin() + *start, rows.begin() + *end + 1);
+        rows.Erase(static_cast<std::size_t>(*start), static_cast<std::size_t>(*end) + 1);
         endRemoveRows();
         end = std::next(start);
     }

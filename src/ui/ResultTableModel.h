@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ResultRow.h"
+#include "model/RowChunks.h"
 #include "model/SortKey.h"
 #include "platform/RemoveFoundFile.h"
 
@@ -28,9 +29,6 @@ public:
     ~ResultTableModel() override;
 
     void AppendRows(std::vector<ResultRow> rows);
-    // Room for that many rows while the list is empty, so that a million
-    // rows come in without the set moving to a larger block on the way.
-    void ReserveWhileEmpty(std::size_t rows);
     // Removes every row and gives their memory back; forgets the start
     // directory.
     void Clear();
@@ -63,7 +61,7 @@ signals:
     void sorted(const SortKey* keys);
 
 private:
-    using Rows = std::vector<ResultRow>;
+    using Rows = RowChunks;
 
     void StartSort();
     void TakeSorted(Rows inOrder, const std::vector<std::uint32_t>& order, unsigned generation);

@@ -223,8 +223,6 @@ bool SearchController::Handle(Event& event)
     } else if (const auto* count = std::get_if<EntryCount>(&event.what)) {
         emit entryCountChanged(count->entries);
     } else if (const auto* phase = std::get_if<PhaseStart>(&event.what)) {
-        // The phase's items are the most results it can report.
-        m_results.ReserveWhileEmpty(static_cast<std::size_t>(phase->total));
         emit phaseStarted(phase->phase, phase->total);
     } else if (const auto* progress = std::get_if<Progress>(&event.what)) {
         emit progressChanged(progress->done, progress->total);

@@ -38,6 +38,7 @@ void ColumnWidener::ResetToTitles()
     QHeaderView* header = m_pView->horizontalHeader();
     const QFontMetrics metrics = header->fontMetrics();
     const QAbstractItemModel* model = m_pView->model();
+    m_keyed.clear();
     for (int column = 0; column < model->columnCount(); ++column) {
         const QString title = model->headerData(column, Qt::Horizontal).toString();
         header->resizeSection(column, metrics.horizontalAdvance(title) + MARGIN);
@@ -54,11 +55,12 @@ void ColumnWidener::FitRows(int first, int last)
 {
     const int columns = m_pView->model()->columnCount();
     m_measured.resize(static_cast<std::size_t>(columns));
+    m_keyed.resize(static_cast<std::size_t>(columns));
     for (int column = 0; column < columns; ++column) {
         const int cap = Cap(column);
         int width = m_pView->horizontalHeader()->sectionSize(column);
         for (int row = first; row <= last && width < cap; ++row)
-            width = std::max(width, NeededWidth(column, m_cellText(row, column), width));
+            width = std::max(width, CellWidth(row, column, width));
         Widen(column, std::min(width, cap));
     }
 }
@@ -86,10 +88,29 @@ bool ColumnWidener::FitsByAdvances(const QString& text, int width) const
     return true;
 }
 
+int ColumnWidener::CellWidth(int row, int column, int width)
+{
+    const quint64 key = m_shapeKey ? m_shapeKey(row, column) : 0;
+    if (key == 0)
+        return NeededWidth(column, m_cellText(row, column), width);
+    QHash<quint64, int>& keyed = m_keyed[static_cast<std::size_t>(column)];
+    auto it = keyed.constFind(key);
+    if (it == keyed.constEnd()) {
+        const QString text = m_cellText(row, column);
+        it = keyed.insert(key, text.isEmpty() ? 0 : MeasuredWidth(column, text));
+    }
+    return it.value();
+}
+
 int ColumnWidener::NeededWidth(int column, const QString& text, int width)
 {
     if (text.isEmpty() || FitsByAdvances(text, width))
         return 0;
+    return MeasuredWidth(column, text);
+}
+
+int ColumnWidener::MeasuredWidth(int column, const QString& text)
+{
     QHash<QString, int>& cache = m_measured[static_cast<std::size_t>(column)];
     const QString key = withDigitsAsZero(text);
     auto it = cache.constFind(key);

@@ -53,7 +53,7 @@ TEST(ResultPrinterTest, LineHoldsTheCellTextsOfTheRow)
         row.SetName(c.fileName, c.extension);
         row.m_bDirectory = c.directory;
         row.SetFound(c.found);
-        row.m_dtModified = c.modified;
+        row.SetModified(c.modified);
         row.m_nSize = c.size;
         row.SetChecksum(c.checksum);
         QByteArray line = "kept";

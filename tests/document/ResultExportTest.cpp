@@ -15,7 +15,7 @@ ResultRow rowOf(const QString& folder, const QString& name, const QString& exten
     ResultRow row;
     row.m_strFolder = folder;
     row.SetName(name, extension);
-    row.m_dtModified = COleDateTime(2026, 12, 6, 17, 4, 9);
+    row.SetModified(COleDateTime(2026, 12, 6, 17, 4, 9));
     row.m_nSize = 1234567;
     return row;
 }
@@ -78,7 +78,7 @@ TEST(ResultExportTest, JsonIsTypedAndEscapesWhatATerminalWouldActOn)
     row.SetGroup(2);
     row.m_nSize = 9007199254740993ull;  // beyond a double's integers
     ResultRow undated = rowOf("/d/", "leer", "");
-    undated.m_dtModified = COleDateTime(0.0, COleDateTime::null);
+    undated.SetModified(COleDateTime(0.0, COleDateTime::null));
     undated.m_bDirectory = true;
     undated.SetNativePath("/d/\xff");
     const std::vector<ExportedError> errors = {{"/d/x", "Lesefehler", {}}, {"/d/\xef\xbf\xbd", "weg", "/d/\xfe"}};

@@ -37,13 +37,13 @@ std::vector<CompareCase> columnCases()
     ResultRow big = row("/", "b");
     big.m_nSize = 5'000'000'000;
     ResultRow early = row("/", "e");
-    early.m_dtModified = COleDateTime(2020, 1, 1, 0, 0, 0);
+    early.SetModified(COleDateTime(2020, 1, 1, 0, 0, 0));
     ResultRow late = row("/", "l");
-    late.m_dtModified = COleDateTime(2021, 1, 1, 0, 0, 0);
+    late.SetModified(COleDateTime(2021, 1, 1, 0, 0, 0));
     ResultRow noDate = row("/", "n");
-    noDate.m_dtModified = COleDateTime(0.0, COleDateTime::null);
+    noDate.SetModified(COleDateTime(0.0, COleDateTime::null));
     ResultRow badDate = row("/", "i");
-    badDate.m_dtModified = COleDateTime(0.0, COleDateTime::invalid);
+    badDate.SetModified(COleDateTime(0.0, COleDateTime::invalid));
     ResultRow dir = row("/", "d");
     dir.m_bDirectory = true;
     ResultRow foundUpper = row("/", "f");
@@ -89,8 +89,8 @@ TEST(CompareRowsTest, KeyListsOfTheSortDialog)
 {
     ResultRow a = row("/same/", "zeta");
     ResultRow b = row("/SAME/", "alpha");
-    a.m_dtModified = COleDateTime(0.0, COleDateTime::null);
-    b.m_dtModified = COleDateTime(2020, 1, 1, 0, 0, 0);
+    a.SetModified(COleDateTime(0.0, COleDateTime::null));
+    b.SetModified(COleDateTime(2020, 1, 1, 0, 0, 0));
 
     const SortKey onlyEnd[] = {{SORT_END, 0}};
     const SortKey dateThenName[] = {{COL_MODIFIED, 1}, {COL_FILENAME, 1}, {SORT_END, 0}};

@@ -33,7 +33,7 @@ std::vector<ResultRow> rowsOf(const std::vector<Listed>& listed)
         row.SetName(path.mid(row.m_strFolder.size()), QString());
         row.SetGroup(l.group);
         row.m_identity = {l.inode == 0 ? 0u : 1u, l.inode, 0};
-        row.m_dtModified = l.day == 0 ? COleDateTime(0.0, COleDateTime::null) : COleDateTime(2026, 12, l.day, 0, 0, 0);
+        row.SetModified(l.day == 0 ? COleDateTime(0.0, COleDateTime::null) : COleDateTime(2026, 12, l.day, 0, 0, 0));
         row.m_nSize = l.size;
         row.m_bHardLinked = l.hardLinked;
         row.m_bOtherPath = l.otherPath;

@@ -87,8 +87,9 @@ TEST(ResultRowTest, KeepsNativeBytesOnlyWhenTheDisplayPathCannotGiveThemBack)
     EXPECT_EQ(ResultRow::fromRecord(latin1).StoredNativePath(), latin1.NativeBytes());
 }
 
-// The row takes no copy of its record's folder and name.
-TEST(ResultRowTest, RowOfARecordSharesItsFolderAndName)
+// The row takes no copy of its record's folder; its name is packed once, and
+// copies of the row (a sort makes one of every row) share it.
+TEST(ResultRowTest, RowOfARecordSharesItsFolderAndCopiesShareTheName)
 {
     CSearchErgebnis record;
     record.m_strFolder = "/data/";
@@ -97,7 +98,9 @@ TEST(ResultRowTest, RowOfARecordSharesItsFolderAndName)
     const ResultRow row = ResultRow::fromRecord(record);
     EXPECT_EQ(row.m_identity, record.m_identity);
     EXPECT_TRUE(row.m_strFolder.isSharedWith(record.m_strFolder));
-    EXPECT_TRUE(row.m_strName.isSharedWith(record.m_strName));
+    EXPECT_EQ(row.Name(), record.m_strName);
+    const ResultRow copy = row;
+    EXPECT_EQ(copy.NameView().constData(), row.NameView().constData());
     EXPECT_EQ(row.FileName(), QString("report.final"));
     EXPECT_EQ(row.Extension(), QString(".txt"));
 }

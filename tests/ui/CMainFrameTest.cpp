@@ -404,7 +404,7 @@ TEST_F(CMainFrameTest, SortDialogStartsFromAHeaderClickAndItsSortShowsTheArrow)
     frame.Action(ID_SORT)->trigger();
     EXPECT_EQ(shown, (QStringList {"Dateigröße in Bytes", "-", "", "+"}));
     ASSERT_TRUE(WaitUntil([list] { return !list->Rows().isSorting(); }));
-    EXPECT_EQ(list->Rows().Row(0).m_strName, QStringLiteral("a"));
+    EXPECT_EQ(list->Rows().Row(0).Name(), QStringLiteral("a"));
     EXPECT_TRUE(header->isSortIndicatorShown());
     EXPECT_EQ(header->sortIndicatorSection(), COL_FILENAME);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -628,7 +628,7 @@ TEST_F(CMainFrameTest, CommandsFiredInsideARunActWhenTheyMay)
          },
          false, 20, [] {}},
         {"header click", [this] { emit frame.GetResultList()->horizontalHeader()->sectionClicked(COL_FILENAME); },
-         false, 20, [this] { EXPECT_EQ(frame.GetResultList()->Rows().Row(0).m_strName, QStringLiteral("f00.txt")); }},
+         false, 20, [this] { EXPECT_EQ(frame.GetResultList()->Rows().Row(0).Name(), QStringLiteral("f00.txt")); }},
         {"delete",
          [this, &deleted] {
              ASSERT_TRUE(WaitUntil([this] { return frame.GetResultList()->Rows().RowCount() > 0; }));

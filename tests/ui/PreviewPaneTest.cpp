@@ -38,7 +38,7 @@ ResultRow rowOf(const QString& path)
     struct stat status {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
     ResultRow row = MakeRow(path, static_cast<std::uint64_t>(status.st_size));
-    row.m_dtModified = COleDateTime::FromFileTime(status.st_mtim);
+    row.SetModified(COleDateTime::FromFileTime(status.st_mtim));
     return row;
 }
 

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 
@@ -60,7 +61,7 @@ TEST_F(ResultListViewTest, CellTextsAndAlignment)
     };
     for (const Row& row : rows) {
         ResultRow result = MakeRow("/d/" + QString::fromStdString(row.name), row.size);
-        result.m_dtModified = row.date;
+        result.SetModified(row.date);
         announce(result);
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -151,7 +152,7 @@ TEST_F(ResultListViewTest, SortsByEachColumnAndBySeveralKeys)
         row.m_bDirectory = e.directory;
         row.SetFound(e.found);
         row.SetChecksum(e.checksum);
-        row.m_dtModified = COleDateTime(2026, 1, e.day, 0, 0, 0);
+        row.SetModified(COleDateTime(2026, 1, e.day, 0, 0, 0));
         announce(row);
     }
     struct Case
@@ -220,6 +221,49 @@ TEST_F(ResultListViewTest, SelectionFollowsItsRowsThroughASort)
     EXPECT_EQ(view.SelectedRows(), std::vector<int> {2});
 }
 
+// Lists longer than one block of the row store: a sort's order, the
+// selection that follows it, rows that come in during the sort and a removal
+// across a border keep to their rows.
+TEST_F(ResultListViewTest, ListsLongerThanOneBlockOfRows)
+{
+    constexpr int BLOCK = static_cast<int>(RowChunks::CHUNK_ROWS);
+    const auto appendNumbered = [this](int from, int to) {
+        std::vector<ResultRow> rows;
+        for (int number = from; number < to; ++number)
+            rows.push_back(MakeRow(QString("/d/f%1").arg(number), static_cast<std::uint64_t>(number)));
+        view.Rows().AppendRows(std::move(rows));
+    };
+    for (int count : {BLOCK, BLOCK + 1, 2 * BLOCK + 1}) {
+        SCOPED_TRACE(count);
+        view.OnInitialUpdate();
+        // In pieces that end off the borders, as a run's batches do.
+        for (int from = 0; from < count; from += 1000)
+            appendNumbered(from, std::min(count, from + 1000));
+        selectRows({0, BLOCK - 1});
+        const SortKey bySizeDown[] = {{COL_SIZE, -1}, {SORT_END, 1}};
+        view.SortBy(bySizeDown);
+        appendNumbered(count, count + BLOCK + 1);
+        ASSERT_TRUE(WaitUntil([this] { return !view.Rows().isSorting(); }));
+
+        std::vector<std::uint64_t> expected;
+        for (int number = count - 1; number >= 0; --number)
+            expected.push_back(static_cast<std::uint64_t>(number));
+        for (int number = count; number < count + BLOCK + 1; ++number)
+            expected.push_back(static_cast<std::uint64_t>(number));
+        EXPECT_EQ(view.SelectedRows(), (std::vector<int> {count - BLOCK, count - 1}));
+
+        const int total = static_cast<int>(expected.size());
+        const std::vector<int> removed = {BLOCK - 2, BLOCK - 1, BLOCK, BLOCK + 1, total - 1};
+        view.Rows().RemoveRows(removed);
+        for (auto place = removed.rbegin(); place != removed.rend(); ++place)
+            expected.erase(expected.begin() + *place);
+        std::vector<std::uint64_t> sizes;
+        for (int row = 0; row < model().RowCount(); ++row)
+            sizes.push_back(model().Row(row).m_nSize);
+        EXPECT_EQ(sizes, expected);
+    }
+}
+
 TEST_F(ResultListViewTest, ColumnsWidenToTheirTextAndNeverShrink)
 {
     view.resize(1200, 400);
@@ -247,6 +291,41 @@ TEST_F(ResultListViewTest, ColumnsWidenToTheirTextAndNeverShrink)
 // widens by itself only up to 40% of the list's width and cuts a long path
 // in its middle, with the whole path as tip; the checksum shows all its
 // digits, and a width the user chose stays.
+// Sizes, dates and the directory mark are sized by their shape without
+// formatting every row: each shape that comes in still widens its column.
+TEST_F(ResultListViewTest, SizeAndDateColumnsWidenToEachShape)
+{
+    const COleDateTime date(2026, 12, 6, 17, 4, 9);
+    const COleDateTime invalid(0.0, COleDateTime::invalid);
+    const COleDateTime null(0.0, COleDateTime::null);
+    const COleDateTime outOfCalendar(1e9);
+    const struct {
+        int column;
+        std::vector<std::pair<std::uint64_t, COleDateTime>> rows;  // size, date
+    } cases[] = {
+        {COL_SIZE, {{5, date}, {7, date}, {std::numeric_limits<std::uint64_t>::max(), date}, {9, date}}},
+        {COL_SIZE, {{999'999'999'999'999'999, date}, {1'000'000'000'000'000'000, date}}},
+        {COL_MODIFIED, {{0, null}, {0, date}, {0, invalid}}},
+        {COL_MODIFIED, {{0, null}, {0, outOfCalendar}, {0, date}}},
+    };
+    QHeaderView* header = view.horizontalHeader();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        view.OnInitialUpdate();
+        const int title = header->sectionSize(c.column);
+        int widest = title;
+        for (const auto& [size, modified] : c.rows) {
+            ResultRow row = MakeRow("/d/f", size);
+            row.SetModified(modified);
+            announce(row);
+            widest = std::max(widest, view.fontMetrics().horizontalAdvance(row.CellText(c.column))
+                                          + ColumnWidener::MARGIN);
+        }
+        ASSERT_GT(widest, title);  // else the case shows nothing
+        EXPECT_EQ(header->sectionSize(c.column), widest);
+    }
+}
+
 TEST_F(ResultListViewTest, LongDirectoriesLeaveTheFileNameInView)
 {
     view.resize(1000, 400);

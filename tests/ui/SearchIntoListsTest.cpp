@@ -54,7 +54,7 @@ protected:
         QStringList names;
         for (int row = 0; row < results.Rows().RowCount(); ++row) {
             const ResultRow& r = results.Rows().Row(row);
-            names.append(r.m_strFolder.mid(tree.root().size()) + r.m_strName);
+            names.append(r.m_strFolder.mid(tree.root().size()) + r.Name());
         }
         return names;
     }
