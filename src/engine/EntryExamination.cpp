@@ -25,18 +25,24 @@ SharedDirectory::~SharedDirectory()
     m_open.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void EntryExaminer::Examine(EntryJob& job, CContentMatcher& matcher) const
+bool EntryExaminer::Examine(EntryJob& job, CContentMatcher& matcher) const
 {
     CSearchErgebnis& record = *job.record;
     if (job.directory) {
         job.status = StatEntry(job.directory->fd(), job.name.data());
         job.directory.reset();
     }
-    record.m_bKept = (!job.status || TakeStatus(record, *job.status)) && ReadContent(record, matcher);
+    record.m_bKept = false;
+    if (job.status && !TakeStatus(record, *job.status))
+        return false;
+    if (job.status && !Passes(*job.status, record.m_bDirectory))
+        return true;
+    record.m_bKept = ReadContent(record, matcher);
+    return false;
 }
 
 // Without its size and date an entry would pass for an empty file.
-bool EntryExaminer::TakeStatus(CSearchErgebnis& record, const EntryStat& status) const
+bool EntryExaminer::TakeStatus(CSearchErgebnis& record, const EntryStat& status)
 {
     if (status.error != 0) {
         record.SetFailure(RunError::Stage::Walk, ReadFailure::fromErrno(status.error));
@@ -48,16 +54,19 @@ bool EntryExaminer::TakeStatus(CSearchErgebnis& record, const EntryStat& status)
     record.m_dtModified = COleDateTime::FromFileTime(status.modified);
     record.m_identity = status.identity;
     record.m_bHardLinked = !record.m_bDirectory && status.hardLinked;
-    return passesFilters(record);
+    return true;
 }
 
-bool EntryExaminer::passesFilters(const CSearchErgebnis& record) const
+bool EntryExaminer::Passes(const EntryStat& status, bool directory) const
 {
-    if (m_query.usesDate() && !(m_query.dateFrom() <= record.m_dtModified && record.m_dtModified <= m_query.dateTo()))
-        return false;
+    if (m_query.usesDate()) {
+        const COleDateTime modified = COleDateTime::FromFileTime(status.modified);
+        if (!(m_query.dateFrom() <= modified && modified <= m_query.dateTo()))
+            return false;
+    }
     if (!m_query.usesSize())
         return true;
-    const std::uint64_t size = record.m_nSize;
+    const std::uint64_t size = directory ? 0 : status.size;
     if (m_query.sizeFrom() != -1 && size < static_cast<std::uint64_t>(m_query.sizeFrom()))
         return false;
     return m_query.sizeTo() == -1 || size <= static_cast<std::uint64_t>(m_query.sizeTo());

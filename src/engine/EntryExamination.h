@@ -48,21 +48,21 @@ struct EntryJob
 
 // Examines records on any thread: writes the record's size, time, found
 // strings and failure (Examine also m_bKept), which nothing else touches
-// meanwhile.
+// meanwhile. Examine returns whether the date or size filter dropped it.
 class EntryExaminer
 {
 public:
     explicit EntryExaminer(const SearchQuery& query) : m_query(query) {}
 
-    void Examine(EntryJob& job, CContentMatcher& matcher) const;
-    // The record's size and time from status; false when the stat failed
-    // (the record has the failure) or the date or size filter drops it.
-    bool TakeStatus(CSearchErgebnis& record, const EntryStat& status) const;
+    bool Examine(EntryJob& job, CContentMatcher& matcher) const;
+    // The record's size and time as the entry's stat gives them; false, with
+    // the failure set, when the stat failed.
+    static bool TakeStatus(CSearchErgebnis& record, const EntryStat& status);
+    // Whether an entry so statted passes the date and size filters.
+    bool Passes(const EntryStat& status, bool directory) const;
     // True when the record holds the strings (or none are asked for).
     bool ReadContent(CSearchErgebnis& record, CContentMatcher& matcher) const;
 
 private:
-    bool passesFilters(const CSearchErgebnis& record) const;
-
     const SearchQuery& m_query;
 };

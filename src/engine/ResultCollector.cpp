@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -114,8 +115,7 @@ ResultCollector::ResultCollector(const SearchQuery& query, CSearchErgebnisArray&
       m_pipeline(
           threads > 1 ? threads - 1 : 0,
           [this](EntryJob& job, int worker) {
-              m_examiner.Examine(job, m_matchers[static_cast<std::size_t>(worker)]);
-              return true;
+              return m_examiner.Examine(job, m_matchers[static_cast<std::size_t>(worker)]);
           },
           EXAMINE_WINDOW, EXAMINE_BATCH)
 {
@@ -157,34 +157,50 @@ void ResultCollector::UpdateStatus(const WalkDirectoryPath& directory)
 // reading phase, so the walk never waits for the workers.
 void ResultCollector::Collect(const WalkDirectoryPath& directory, const WalkEntry& entry)
 {
-    CSearchErgebnis& record = AddResult(directory, entry);
-    const int index = m_results.GetCount() - 1;
     const bool statOnOpen = m_statOnOpen && entry.bRegularFile;
-    if (statOnOpen)
-        record.m_dtModified.SetStatus(COleDateTime::null);
-    if (HasRoom()) {
-        EntryJob job;
-        job.record = &record;
-        if (!statOnOpen)
-            PrepareStat(job, directory, entry);
-        m_pipeline.Submit(std::move(job));
+    if (!HasRoom()) {
+        CollectHere(directory, entry, statOnOpen);
         return;
     }
-    if (!statOnOpen && !m_examiner.TakeStatus(record, entry.Status()))
+    EntryJob job;
+    job.record = &AddResult(directory, entry);
+    if (statOnOpen)
+        job.record->m_dtModified.SetStatus(COleDateTime::null);
+    else
+        PrepareStat(job, directory, entry);
+    m_pipeline.Submit(std::move(job));
+    m_examining.push_back(m_results.GetCount() - 1);
+}
+
+// An entry the date or size filter drops makes no record here; one whose
+// stat failed does, for its error row.
+void ResultCollector::CollectHere(const WalkDirectoryPath& directory, const WalkEntry& entry, bool statOnOpen)
+{
+    const EntryStat* status = statOnOpen ? nullptr : &entry.Status();
+    if (status && status->error == 0 && !m_examiner.Passes(*status, entry.bDirectory))
+        return;
+    CSearchErgebnis& record = AddResult(directory, entry);
+    if (statOnOpen)
+        record.m_dtModified.SetStatus(COleDateTime::null);
+    else if (!EntryExaminer::TakeStatus(record, *status))
         return;
     if (m_query.strings().isEmpty())
         record.m_bKept = true;
     else
-        m_unread.push_back(index);
+        m_unread.push_back(m_results.GetCount() - 1);
 }
 
 bool ResultCollector::HasRoom()
 {
     if (!m_pipeline.hasWorkers())
         return false;
-    while (m_pipeline.isFull() && m_pipeline.TryTake()) {
+    while (m_pipeline.isFull()) {
+        const std::optional<bool> filtered = m_pipeline.TryTake();
+        if (!filtered)
+            return false;
+        TakeExamined(*filtered);
     }
-    return !m_pipeline.isFull();
+    return true;
 }
 
 // The worker stats the entry in a shared duplicate of its directory; the
@@ -229,8 +245,9 @@ void ResultCollector::Finish()
     // The workers' records are complete once their jobs are back; after a
     // stop their reads end at the next piece.
     while (!m_pipeline.isEmpty())
-        m_pipeline.Take();
+        TakeExamined(m_pipeline.Take());
     m_pipeline.Stop();
+    DropFiltered();
     m_directory.reset();
     const int count = m_results.GetCount();
     m_sink.onPhaseStarted(RunPhase::Reading, count);
@@ -240,6 +257,34 @@ void ResultCollector::Finish()
         m_results.MarkForRemoval(index);
     m_results.RemoveMarked();
     m_sink.onPhaseEnded();
+}
+
+// The jobs come back in the order they went out.
+void ResultCollector::TakeExamined(bool filtered)
+{
+    if (filtered) {
+        m_results.MarkForRemoval(m_examining.front());
+        m_hasFiltered = true;
+    }
+    m_examining.pop_front();
+}
+
+// Records a worker's filter dropped leave before the reading phase, so that
+// it counts the records a run on one thread counts. The indices of the
+// records left to read move down by the records removed before each.
+void ResultCollector::DropFiltered()
+{
+    if (!m_hasFiltered)
+        return;
+    int removed = 0;
+    std::size_t unread = 0;
+    for (int index = 0; index < m_results.GetCount() && unread < m_unread.size(); ++index) {
+        if (m_results.isMarkedForRemoval(index))
+            ++removed;
+        else if (m_unread[unread] == index)
+            m_unread[unread++] -= removed;
+    }
+    m_results.RemoveMarked();
 }
 
 // From the last record to the first, so the order of announcements is the

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <stop_token>
 #include <vector>
@@ -27,10 +28,11 @@ class SearchQuery;
 // reason other than having vanished is an error row at once, and so is the
 // start directory whatever the reason.
 //
-// An entry whose name passes the filter is appended to the results and
-// examined (EntryExaminer: its stat, the date and size filters, its content):
-// on a worker thread while the walk goes on, when one has room; else the
-// walk takes its stat itself and leaves its content to Finish. Finish, the
+// An entry whose name passes the filter is examined (EntryExaminer: its
+// stat, the date and size filters, its content): appended to the results and
+// handed to a worker while the walk goes on, when one has room; else the
+// walk takes its stat itself, appends it only if it passes, and leaves its
+// content to Finish. Finish, the
 // reading phase, goes over the records from the last to the first, reading
 // those left (workers ahead of it): a kept record is announced, any other
 // removed, and a failed one is an error row (an entry that could not be
@@ -56,9 +58,12 @@ public:
 private:
     void UpdateStatus(const WalkDirectoryPath& directory);
     void Collect(const WalkDirectoryPath& directory, const WalkEntry& entry);
+    void CollectHere(const WalkDirectoryPath& directory, const WalkEntry& entry, bool statOnOpen);
     CSearchErgebnis& AddResult(const WalkDirectoryPath& directory, const WalkEntry& entry);
     void PrepareStat(EntryJob& job, const WalkDirectoryPath& directory, const WalkEntry& entry);
     bool HasRoom();
+    void TakeExamined(bool filtered);
+    void DropFiltered();
     int AnnounceFromTheLast(int count);
     void Announce(int index);
     void AnnounceError(const QString& path, int osError, const QByteArray& nativePath);
@@ -79,6 +84,8 @@ private:
     int m_threads;
     std::vector<CContentMatcher> m_matchers;  // one per thread
     std::vector<int> m_unread;  // records whose content is left to Finish, ascending
+    std::deque<int> m_examining;  // records of the jobs out, in order
+    bool m_hasFiltered = false;   // a worker's filter dropped one
     EntryExaminer m_examiner;
     OrderedPipeline<EntryJob, bool> m_pipeline;
 };

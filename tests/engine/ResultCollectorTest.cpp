@@ -203,7 +203,9 @@ TEST_F(ResultCollectorFilterTest, StatOnOpenSparesOnlyRegularFilesWithoutDateOrS
         form.m_strSizeFrom = form.m_strSizeTo = "100";
         CSearchErgebnisArray walked;
         walkAll(form, walked, false);
-        ASSERT_EQ(walked.GetCount(), 5);
+        // Statted on the walk's thread, an entry the filter drops is no record.
+        EXPECT_EQ(resultNames(walked), useSize ? QStringList({"exact.txt"})
+                                               : QStringList({"big.log", "exact.txt", "folder", "link.txt", "small.txt"}));
         for (int i = 0; i < walked.GetCount(); ++i) {
             const CSearchErgebnis& result = walked[i];
             const QString name = result.m_strName;
