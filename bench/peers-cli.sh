@@ -119,7 +119,10 @@ peer_commands() {
             PEERS=(-n "rg" "$pin""rg $j1-uuu -a -F -l -i -e Demo -e Test $d") ;;
         dups)
             PEERS=(-n "jdupes" "$pin""jdupes -r -q $d")
-            if [ "$threads" = 1 ]; then PEERS+=(-n "fdupes" "$pin""fdupes -r -q $d"); fi ;;
+            # fdupes is not in every set-up; its rows are left out without it.
+            if [ "$threads" = 1 ] && command -v fdupes > /dev/null; then
+                PEERS+=(-n "fdupes" "$pin""fdupes -r -q $d")
+            fi ;;
         floors)
             PEERS=(-n "walk+stat" "$pin""find $d -printf '%s %T@\n'"
                    -n "walk" "$pin""find $d -printf ''"
