@@ -5,17 +5,6 @@
 
 namespace {
 
-// Little-endian 32-bit word; memcpy compiles to one load on x86 and ARM.
-inline std::uint32_t loadWord(const unsigned char* p)
-{
-    std::uint32_t word;
-    std::memcpy(&word, p, 4);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    word = __builtin_bswap32(word);
-#endif
-    return word;
-}
-
 inline void storeWord(unsigned char* p, std::uint32_t word)
 {
     for (int i = 0; i < 4; ++i)
@@ -115,7 +104,7 @@ void MD5::Transform(const unsigned char* blocks, std::size_t count)
     for (; count > 0; --count, blocks += 64) {
         std::uint32_t x[16];
         for (int i = 0; i < 16; ++i)
-            x[i] = loadWord(blocks + 4 * i);
+            x[i] = LoadMD5Word(blocks + 4 * i);
         const std::uint32_t aa = a, bb = b, cc = c, dd = d;
 
         MD5_STEP(F, a, b, c, d, x[0], 0xd76aa478, 7);

@@ -5,6 +5,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+// A little-endian 32-bit word of a message block; memcpy compiles to one load
+// on x86 and ARM. Shared by the plain MD5 and MD5Lanes.
+inline std::uint32_t LoadMD5Word(const unsigned char* p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap32(word);
+#endif
+    return word;
+}
 
 // The MD5 message digest of RFC 1321.
 class MD5

@@ -62,16 +62,6 @@ template <typename V>
     state[3] += d;
 }
 
-std::uint32_t loadWord(const unsigned char* p)
-{
-    std::uint32_t word;
-    std::memcpy(&word, p, 4);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    word = __builtin_bswap32(word);
-#endif
-    return word;
-}
-
 using State = std::uint32_t[4][MD5Lanes::MAX_LANES];
 
 // count blocks of every lane; lane l reads from blocks[l] on, which for an
@@ -107,7 +97,7 @@ template <typename V>
     constexpr int width = sizeof(V) / sizeof(std::uint32_t);
     for (int i = 0; i < 16; ++i) {
         for (int lane = 0; lane < width; ++lane)
-            words[i][lane] = loadWord(at[lane] + 4 * i);
+            words[i][lane] = LoadMD5Word(at[lane] + 4 * i);
     }
 }
 
