@@ -119,7 +119,7 @@ CDuplicatePass::CDuplicatePass(RunSink& sink, std::stop_token stop, TickSource t
 // Every checksummer stops between two pieces of a file once the run is asked to.
 void CDuplicatePass::PrepareCheckers()
 {
-    m_checksummers = std::vector<CChecksummer>(static_cast<std::size_t>(m_nWorkerThreads));
+    m_checksummers = std::vector<CChecksummer>(static_cast<std::size_t>(WorkerSlots(m_nWorkerThreads)));
     for (CChecksummer& checksummer : m_checksummers)
         checksummer.setCancelCheck([stop = m_stop] { return stop.stop_requested(); });
 }

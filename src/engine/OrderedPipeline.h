@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/ThreadDiskReads.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -18,21 +21,37 @@
 //
 // Without workers Submit does the job itself, so the single-threaded run is
 // the plain loop it always was.
+//
+// Disk workers take jobs only while the jobs wait on a disk (the last batch
+// a worker did read from one): a read that misses the page cache blocks
+// without using a core, and the disk serves a longer queue faster, while on
+// cached files more threads than cores only contend.
 template <typename Job, typename Result>
 class OrderedPipeline
 {
 public:
-    // worker: which of the workers runs it, 0 .. workers-1 (0 without
-    // workers), so that each can keep buffers of its own. Must not touch what
-    // the owner changes.
+    // worker: which of the workers runs it, 0 .. workers+diskWorkers-1 (0
+    // without workers), so that each can keep buffers of its own. Must not
+    // touch what the owner changes.
     using Task = std::function<Result(Job& job, int worker)>;
 
+    // The calling thread's reads from a device so far (tests replace it).
+    using DiskProbe = std::int64_t (*)();
+
     // batch: jobs a worker takes at once, to spare a wake-up per small job.
-    OrderedPipeline(int workers, Task task, std::size_t window, std::size_t batch = 1)
-        : m_task(std::move(task)), m_slots(std::max<std::size_t>(window, 1)), m_batch(std::max<std::size_t>(batch, 1))
+    // diskWorkers count only beside workers.
+    OrderedPipeline(int workers, Task task, std::size_t window, std::size_t batch = 1, int diskWorkers = 0,
+                    DiskProbe diskReads = ThreadDiskReads)
+        : m_task(std::move(task)),
+          m_diskReads(diskReads),
+          m_slots(std::max<std::size_t>(window, 1)),
+          m_batch(std::max<std::size_t>(batch, 1)),
+          m_workers(static_cast<std::size_t>(std::max(workers, 0))),
+          m_diskWorkers(m_workers > 0 ? static_cast<std::size_t>(std::max(diskWorkers, 0)) : 0)
     {
-        m_threads.reserve(static_cast<std::size_t>(std::max(workers, 0)));
-        for (int worker = 0; worker < workers; ++worker)
+        const auto threads = static_cast<int>(m_workers + m_diskWorkers);
+        m_threads.reserve(static_cast<std::size_t>(threads));
+        for (int worker = 0; worker < threads; ++worker)
             m_threads.emplace_back([this, worker] { Work(worker); });
     }
 
@@ -55,10 +74,14 @@ public:
         }
         std::unique_lock<std::mutex> lock(m_mutex);
         SlotAt(m_submitted++).job.emplace(std::move(job));
-        const bool wake = m_idle > 0 && m_submitted - m_next >= m_batch;
+        const bool due = m_submitted - m_next >= m_batch;
+        const bool wake = due && m_idle > 0;
+        const bool wakeDisk = due && m_waitsOnDisk && m_diskIdle > 0;
         lock.unlock();
         if (wake)
             m_work.notify_one();
+        if (wakeDisk)
+            m_diskWork.notify_one();
     }
 
     // The oldest result not yet taken, if it is ready.
@@ -79,6 +102,8 @@ public:
         if (!slot.done) {
             // Jobs held back for a batch are due now.
             m_work.notify_all();
+            if (m_waitsOnDisk)
+                m_diskWork.notify_all();
             m_ready.wait(lock, [&slot] { return slot.done; });
         }
         return TakeDone(lock);
@@ -94,6 +119,7 @@ public:
             m_stop = true;
         }
         m_work.notify_all();
+        m_diskWork.notify_all();
         for (std::thread& thread : m_threads)
             thread.join();
         m_threads.clear();
@@ -133,12 +159,12 @@ private:
 
     void Work(int worker)
     {
+        const bool diskWorker = static_cast<std::size_t>(worker) >= m_workers;
+        std::int64_t diskReads = m_diskWorkers > 0 ? m_diskReads() : 0;
         std::unique_lock<std::mutex> lock(m_mutex);
         std::vector<std::pair<std::size_t, Job>> jobs;
         for (;;) {
-            ++m_idle;
-            m_work.wait(lock, [this] { return m_stop || m_next < m_submitted; });
-            --m_idle;
+            WaitForJobs(lock, diskWorker);
             if (m_stop)
                 return;
             ClaimJobs(jobs);
@@ -146,6 +172,7 @@ private:
             std::vector<Slot> done(jobs.size());
             for (std::size_t i = 0; i < jobs.size(); ++i)
                 Run(done[i], jobs[i].second, worker);
+            const bool waitedOnDisk = m_diskWorkers > 0 && ReadFromDisk(diskReads);
             lock.lock();
             bool readyForOwner = false;
             for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -155,14 +182,47 @@ private:
             jobs.clear();
             if (readyForOwner)
                 m_ready.notify_one();
+            NoteDisk(waitedOnDisk);
         }
+    }
+
+    void WaitForJobs(std::unique_lock<std::mutex>& lock, bool diskWorker)
+    {
+        if (diskWorker) {
+            ++m_diskIdle;
+            m_diskWork.wait(lock, [this] { return m_stop || (m_waitsOnDisk && m_next < m_submitted); });
+            --m_diskIdle;
+            return;
+        }
+        ++m_idle;
+        m_work.wait(lock, [this] { return m_stop || m_next < m_submitted; });
+        --m_idle;
+    }
+
+    // Whether the thread read from a disk since the last call.
+    bool ReadFromDisk(std::int64_t& diskReads) const
+    {
+        const std::int64_t now = m_diskReads();
+        const bool read = now != diskReads;
+        diskReads = now;
+        return read;
+    }
+
+    void NoteDisk(bool waitedOnDisk)
+    {
+        if (waitedOnDisk == m_waitsOnDisk)
+            return;
+        m_waitsOnDisk = waitedOnDisk;
+        if (waitedOnDisk)
+            m_diskWork.notify_all();
     }
 
     // Takes the next jobs in order: a fair share of what waits, at most a batch.
     void ClaimJobs(std::vector<std::pair<std::size_t, Job>>& jobs)
     {
         const std::size_t waiting = m_submitted - m_next;
-        const std::size_t share = std::min(m_batch, (waiting + m_threads.size() - 1) / m_threads.size());
+        const std::size_t active = m_waitsOnDisk ? m_workers + m_diskWorkers : m_workers;
+        const std::size_t share = std::min(m_batch, (waiting + active - 1) / active);
         for (; jobs.size() < share; ++m_next) {
             Slot& slot = SlotAt(m_next);
             jobs.emplace_back(m_next, std::move(*slot.job));
@@ -171,15 +231,21 @@ private:
     }
 
     Task m_task;
+    DiskProbe m_diskReads;
     std::mutex m_mutex;
     std::condition_variable m_work;  // jobs are waiting, or stop
+    std::condition_variable m_diskWork;  // the same, for the disk workers
     std::condition_variable m_ready;  // the owner's next result is there
     std::vector<Slot> m_slots;  // position % size; free once taken
     std::size_t m_batch;
+    std::size_t m_workers;  // those not waiting for the disk
+    std::size_t m_diskWorkers;
     std::size_t m_submitted = 0;  // changed by the owner only, under the lock
     std::size_t m_next = 0;  // next position a worker takes on
     std::size_t m_taken = 0;  // changed by the owner only, under the lock
     int m_idle = 0;
+    int m_diskIdle = 0;
+    bool m_waitsOnDisk = false;  // the last batch done read from a disk
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };

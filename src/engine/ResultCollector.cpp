@@ -79,10 +79,12 @@ bool isAscii(const QByteArray& bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Every matcher stops between two pieces of a file once the run is asked to.
+// One matcher for each worker of the reading phase, which has one worker
+// more than the walk's. Every matcher stops between two pieces of a file once
+// the run is asked to.
 std::vector<CContentMatcher> makeMatchers(int threads, const SearchQuery& query, const std::stop_token& stop)
 {
-    std::vector<CContentMatcher> matchers(static_cast<std::size_t>(std::max(threads, 1)));
+    std::vector<CContentMatcher> matchers(static_cast<std::size_t>(WorkerSlots(threads)));
     for (CContentMatcher& matcher : matchers) {
         matcher.setCancelCheck([stop] { return stop.stop_requested(); });
         matcher.setDocumentSearch(query.searchesDocuments());
@@ -117,7 +119,7 @@ ResultCollector::ResultCollector(const SearchQuery& query, CSearchErgebnisArray&
           [this](EntryJob& job, int worker) {
               return m_examiner.Examine(job, m_matchers[static_cast<std::size_t>(worker)]);
           },
-          EXAMINE_WINDOW, EXAMINE_BATCH)
+          EXAMINE_WINDOW, EXAMINE_BATCH, DiskWorkersBeside(threads - 1))
 {
 }
 

@@ -82,7 +82,7 @@ private:
     QString m_directoryText;
     std::atomic<int> m_openDirectories {0};
     int m_threads;
-    std::vector<CContentMatcher> m_matchers;  // one per thread
+    std::vector<CContentMatcher> m_matchers;  // one per worker
     std::vector<int> m_unread;  // records whose content is left to Finish, ascending
     std::deque<int> m_examining;  // records of the jobs out, in order
     bool m_hasFiltered = false;   // a worker's filter dropped one
