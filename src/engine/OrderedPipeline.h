@@ -3,6 +3,8 @@
 #include "platform/ThreadDiskReads.h"
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +24,8 @@
 // Without workers Submit does the job itself, so the single-threaded run is
 // the plain loop it always was.
 //
-// Disk workers take jobs only while the jobs wait on a disk (the last batch
-// a worker did read from one): a read that misses the page cache blocks
+// Disk workers take jobs only while the jobs wait on a disk (many recent
+// batches read from one): a read that misses the page cache blocks
 // without using a core, and the disk serves a longer queue faster, while on
 // cached files more threads than cores only contend.
 template <typename Job, typename Result>
@@ -169,10 +171,11 @@ private:
                 return;
             ClaimJobs(jobs);
             lock.unlock();
+            const auto start = std::chrono::steady_clock::now();
             std::vector<Slot> done(jobs.size());
             for (std::size_t i = 0; i < jobs.size(); ++i)
                 Run(done[i], jobs[i].second, worker);
-            const bool waitedOnDisk = m_diskWorkers > 0 && ReadFromDisk(diskReads);
+            const bool readFromDisk = m_diskWorkers > 0 && WaitedOnDisk(start, jobs.size(), diskReads);
             lock.lock();
             bool readyForOwner = false;
             for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -182,7 +185,7 @@ private:
             jobs.clear();
             if (readyForOwner)
                 m_ready.notify_one();
-            NoteDisk(waitedOnDisk);
+            NoteDisk(readFromDisk);
         }
     }
 
@@ -199,21 +202,29 @@ private:
         --m_idle;
     }
 
-    // Whether the thread read from a disk since the last call.
-    bool ReadFromDisk(std::int64_t& diskReads) const
+    // Whether a batch waited on a disk: it was slow, and the thread read from
+    // one since it last asked. Asking costs a system call, which most jobs
+    // on cached files would feel.
+    bool WaitedOnDisk(std::chrono::steady_clock::time_point start, std::size_t jobs, std::int64_t& diskReads) const
     {
+        if (std::chrono::steady_clock::now() - start < jobs * SLOW_JOB)
+            return false;
         const std::int64_t now = m_diskReads();
         const bool read = now != diskReads;
         diskReads = now;
         return read;
     }
 
-    void NoteDisk(bool waitedOnDisk)
+    // Disk workers join while at least a quarter of the last 32 batches read
+    // from a disk: the few files a warm cache has lost do not call them.
+    void NoteDisk(bool readFromDisk)
     {
-        if (waitedOnDisk == m_waitsOnDisk)
+        m_diskHistory = (m_diskHistory << 1) | (readFromDisk ? 1U : 0U);
+        const bool waits = std::popcount(m_diskHistory) >= 8;
+        if (waits == m_waitsOnDisk)
             return;
-        m_waitsOnDisk = waitedOnDisk;
-        if (waitedOnDisk)
+        m_waitsOnDisk = waits;
+        if (waits)
             m_diskWork.notify_all();
     }
 
@@ -230,6 +241,10 @@ private:
         }
     }
 
+    // A small file read from the page cache takes some microseconds here,
+    // one from the disk a hundred or more.
+    static constexpr std::chrono::microseconds SLOW_JOB {50};
+
     Task m_task;
     DiskProbe m_diskReads;
     std::mutex m_mutex;
@@ -245,7 +260,8 @@ private:
     std::size_t m_taken = 0;  // changed by the owner only, under the lock
     int m_idle = 0;
     int m_diskIdle = 0;
-    bool m_waitsOnDisk = false;  // the last batch done read from a disk
+    std::uint32_t m_diskHistory = 0;  // a bit per batch done, the last lowest: it read from a disk
+    bool m_waitsOnDisk = false;
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };

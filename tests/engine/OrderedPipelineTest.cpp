@@ -25,6 +25,13 @@ std::int64_t diskReads()
     return ++reads;
 }
 
+// One batch in twenty does, as when a warm cache has lost a few files.
+std::int64_t fewDiskReads()
+{
+    thread_local std::int64_t calls = 0;
+    return ++calls / 20;
+}
+
 // The owner appends while it takes what is ready, as the walk does: results
 // come back in the order of the jobs whatever the workers, their batches and
 // the window, and a full sequence is emptied only by taking.
@@ -65,12 +72,20 @@ TEST(OrderedPipelineTest, ResultsComeBackInTheOrderOfTheJobs)
     }
 }
 
-// Cached reads leave the disk workers asleep; once batches read from the
-// disk they take jobs too, under worker numbers after the others'.
+// Cached reads leave the disk workers asleep, and so do a few from the
+// disk; once many batches read from it they take jobs too, under worker
+// numbers after the others'.
 TEST(OrderedPipelineTest, DiskWorkersJoinOnlyWhileReadsWaitOnTheDisk)
 {
-    for (const bool fromDisk : {false, true}) {
-        SCOPED_TRACE(fromDisk ? "reads from the disk" : "cached reads");
+    const struct
+    {
+        const char* reads;
+        OrderedPipeline<int, int>::DiskProbe probe;
+        bool join;
+    } rows[] = {{"cached", cachedReads, false}, {"a few from the disk", fewDiskReads, false},
+                {"from the disk", diskReads, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reads);
         std::mutex mutex;
         std::set<int> workers;
         OrderedPipeline<int, int> pipeline(
@@ -81,7 +96,7 @@ TEST(OrderedPipelineTest, DiskWorkersJoinOnlyWhileReadsWaitOnTheDisk)
                 workers.insert(worker);
                 return job;
             },
-            32, 1, 3, fromDisk ? diskReads : cachedReads);
+            32, 1, 3, row.probe);
         for (int job = 0; job < 200; ++job) {
             while (pipeline.isFull())
                 ASSERT_EQ(pipeline.Take(), job - 32);
@@ -92,7 +107,7 @@ TEST(OrderedPipelineTest, DiskWorkersJoinOnlyWhileReadsWaitOnTheDisk)
         pipeline.Stop();
         ASSERT_FALSE(workers.empty());
         EXPECT_LT(*workers.rbegin(), 5);
-        EXPECT_EQ(*workers.rbegin() >= 2, fromDisk);
+        EXPECT_EQ(*workers.rbegin() >= 2, row.join);
     }
 }
 
