@@ -82,7 +82,8 @@ TEST(OrderedPipelineTest, DiskWorkersJoinOnlyWhileReadsWaitOnTheDisk)
         const char* reads;
         OrderedPipeline<int, int>::DiskProbe probe;
         bool join;
-    } rows[] = {{"cached", cachedReads, false}, {"a few from the disk", fewDiskReads, false},
+    } rows[] = {{"cached", cachedReads, false},
+                {"a few from the disk", fewDiskReads, false},
                 {"from the disk", diskReads, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.reads);
