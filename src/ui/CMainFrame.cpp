@@ -497,6 +497,19 @@ void CMainFrame::FitFormPane()
     m_wndSplitter->setSizes(sizes);
 }
 
+// In a low window the preview gives way first: a list of two rows is of no
+// use, a preview of two lines little. Its own bar the user may still move.
+void CMainFrame::FitPreview()
+{
+    QList<int> sizes = m_wndResultArea->sizes();
+    const int lack = std::min(LIST_MIN_HEIGHT - sizes[0], sizes[1]);
+    if (lack <= 0)
+        return;
+    sizes[0] += lack;
+    sizes[1] -= lack;
+    m_wndResultArea->setSizes(sizes);
+}
+
 // The first showing also puts the focus into the form's first field.
 void CMainFrame::showEvent(QShowEvent* event)
 {
@@ -739,6 +752,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     // set now (seen on X11 when the window is resized).
     if (watched == m_wndSplitter && event->type() == QEvent::Resize)
         QMetaObject::invokeMethod(this, &CMainFrame::FitFormPane, Qt::QueuedConnection);
+    if (watched == m_wndResultArea && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &CMainFrame::FitPreview, Qt::QueuedConnection);
     if (watched == m_wndSplitter && m_nSplitHandle != 0) {
         if (event->type() == QEvent::KeyPress)
             return OnSplitKey(static_cast<QKeyEvent*>(event)->key());
@@ -924,11 +939,13 @@ void CMainFrame::CreatePreviewCommand()
 QWidget* CMainFrame::CreateResultArea()
 {
     auto* area = new QSplitter(Qt::Vertical);
+    m_wndResultArea = area;
     m_pPreview = new PreviewPane;
     area->addWidget(m_pResultList);
     area->addWidget(m_pPreview);
     area->setStretchFactor(0, 3);
     area->setStretchFactor(1, 2);
+    area->installEventFilter(this);
     connect(m_pResultList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 const ResultTableModel& rows = m_pResultList->Rows();

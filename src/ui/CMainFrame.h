@@ -113,6 +113,7 @@ private:
     void ConnectController();
     void SetInitialSize();
     void SetInitialPaneHeights();
+    void FitPreview();
     void RestoreWindowState();
     void RestorePaneHeights();
     void RestoreColumnWidths();
@@ -143,6 +144,7 @@ private:
     ResultListView* m_pResultList = nullptr;
     ErrorListView* m_pErrorList = nullptr;
     PreviewPane* m_pPreview = nullptr;
+    QSplitter* m_wndResultArea = nullptr;  // the result list over the preview
     SearchController* m_pController = nullptr;
     std::map<int, QAction*> m_actions;
     QMenu* m_pFileMenu = nullptr;

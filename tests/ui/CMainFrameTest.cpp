@@ -517,6 +517,8 @@ TEST_F(CMainFrameTest, FormFitsTheWindowAtCommonSizes)
             EXPECT_TRUE(frame.rect().contains(QRect(control->mapTo(&frame, QPoint()), control->size()))) << id;
         }
         EXPECT_GE(frame.GetSplitter()->sizes()[1], 100);  // the results keep room
+        QApplication::processEvents();
+        EXPECT_GE(frame.GetResultList()->height(), 90);  // the preview gives way to the list
         // No empty band below the form once it has got narrower or wider.
         EXPECT_LE(frame.GetSplitter()->sizes()[0],
                   std::max(186, frame.GetSearchForm()->heightForWidth(pane->viewport()->width())));
