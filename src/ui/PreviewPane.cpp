@@ -42,6 +42,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent)
     m_pText->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_pText->setAccessibleName(LoadString(IDS_PREVIEW_NAME));
+    m_pText->setPlaceholderText(LoadString(IDS_PREVIEW_SELECT));
     column->addWidget(m_pNote);
     column->addWidget(m_pText);
 }
@@ -69,7 +70,11 @@ void PreviewPane::ShowRow(const ResultRow* row)
         *m_cancel = true;
     m_pText->clear();
     m_pNote->hide();
-    if (!row || row->m_bDirectory || m_query.strings.isEmpty())
+    // An empty pane says why it is empty, except while a file is read.
+    const bool readable = row && !row->m_bDirectory && !m_query.strings.isEmpty();
+    m_pText->setPlaceholderText(
+        readable ? QString() : LoadString(m_query.strings.isEmpty() ? IDS_PREVIEW_NO_STRINGS : IDS_PREVIEW_SELECT));
+    if (!readable)
         return;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_cancel = cancel;

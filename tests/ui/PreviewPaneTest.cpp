@@ -1,14 +1,15 @@
 // The preview pane on its own (notes, highlighting, UTF-16) and in the
 // window after a real run with a pattern (selection, the Ansicht command).
 
+#include "ui/PreviewPane.h"
 #include "UiTestSupport.h"
 #include "document/CVaremoDoc.h"
 #include "framework/CRecentFileList.h"
+#include "framework/StringTable.h"
 #include "support/QtTestEnvironment.h"
 #include "support/TempTree.h"
 #include "ui/CMainFrame.h"
 #include "ui/CommandIds.h"
-#include "ui/PreviewPane.h"
 #include "ui/ResultListView.h"
 #include "ui/ResultTableModel.h"
 #include "ui/SearchController.h"
@@ -109,6 +110,25 @@ TEST_F(PreviewPaneTest, NotesForChangedVanishedAndLongFiles)
     show(rowOf(many));
     EXPECT_TRUE(pane.Note().contains(QString::number(PreviewPane::MAX_MATCHES))) << pane.Note().toStdString();
     EXPECT_EQ(pane.Text()->document()->blockCount(), PreviewPane::MAX_MATCHES);
+}
+
+// An empty pane says why: nothing selected, or a search without strings;
+// while a file is read it says nothing.
+TEST_F(PreviewPaneTest, EmptyPaneSaysWhy)
+{
+    const QString select = LoadString(IDS_PREVIEW_SELECT);
+    EXPECT_EQ(pane.Text()->placeholderText(), select);
+    pane.SetQuery({{}, false, false, false, false});
+    EXPECT_EQ(pane.Text()->placeholderText(), LoadString(IDS_PREVIEW_NO_STRINGS));
+    const ResultRow row = rowOf(tree.file("d.txt", "x\n"));
+    pane.ShowRow(&row);
+    EXPECT_EQ(pane.Text()->placeholderText(), LoadString(IDS_PREVIEW_NO_STRINGS));
+    pane.SetQuery({{QStringLiteral("x")}, false, false, false, false});
+    EXPECT_EQ(pane.Text()->placeholderText(), select);
+    pane.ShowRow(&row);
+    EXPECT_EQ(pane.Text()->placeholderText(), QString());
+    pane.ShowRow(nullptr);
+    EXPECT_EQ(pane.Text()->placeholderText(), select);
 }
 
 // The window: "Reguläre Ausdrücke" in the form, the current row's lines in
