@@ -79,8 +79,8 @@ bool isAscii(const QByteArray& bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// One matcher for each worker of the reading phase, which has one worker
-// more than the walk's. Every matcher stops between two pieces of a file once
+// One matcher for each worker of the reading phase, which has no fewer
+// workers than the walk's. Every matcher stops between two pieces of a file once
 // the run is asked to.
 std::vector<CContentMatcher> makeMatchers(int threads, const SearchQuery& query, const std::stop_token& stop)
 {

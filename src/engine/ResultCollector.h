@@ -32,12 +32,11 @@ class SearchQuery;
 // stat, the date and size filters, its content): appended to the results and
 // handed to a worker while the walk goes on, when one has room; else the
 // walk takes its stat itself, appends it only if it passes, and leaves its
-// content to Finish. Finish, the
-// reading phase, goes over the records from the last to the first, reading
-// those left (workers ahead of it): a kept record is announced, any other
-// removed, and a failed one is an error row (an entry that could not be
-// statted, because it vanished or its directory can be listed but not
-// searched, is never a result). So any number of threads reports the same
+// content to Finish. Finish, the reading phase, goes over the records from
+// the last to the first, reading those left (workers ahead of it): a kept
+// record is announced, any other removed, and a failed one is an error row
+// (an entry that could not be statted, because it vanished or its directory
+// can be listed but not searched, is never a result). So any number of threads reports the same
 // rows in the same order. Symbolic links become records with m_bSymLink set.
 //
 // When the query stats on open, a regular file is examined unstatted (size

@@ -189,7 +189,6 @@ void SortRows(std::vector<ResultRow>& rows, const SortKey* keys)
     ApplyOrder(rows, order);
 }
 
-
 std::vector<std::uint32_t> SortedOrder(const std::vector<ResultRow>& rows, const SortKey* keys)
 {
     return sortedOrder(rows, keys);
